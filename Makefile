@@ -1,0 +1,84 @@
+# Pictoreel developer entry points. `make run` and `make test` each work as the
+# single command on a fresh Debian 12 machine: they install what is missing first.
+#
+#   make deps     install the Debian packages (quiet when all are present)
+#   make build    configure build/ if needed and compile
+#   make run      build and start the viewer (ARGS="--folder DIR" passes arguments)
+#   make test     build and run the tests
+#   make bench    build and run the benchmarks
+#   make format   clang-format the sources
+#   make clean    remove build/
+
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS ?=
+ARGS ?=
+VIEWER := $(BUILD_DIR)/bin/pictoreel
+BENCH := $(BUILD_DIR)/bin/pictoreel_bench
+XVFB_COMMAND := xvfb-run -a -s "-screen 0 1920x1080x24" $(VIEWER)
+FORMAT_DIRS := src tests bench tools apps
+
+.PHONY: all deps build run test bench format clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+# Configures when there is no cache, or when an earlier configure failed before
+# writing the build files. The inner build gets a clean MAKEFLAGS so that it
+# runs its own -j$(JOBS) instead of joining (or warning about) our job server.
+build: deps
+	@if [ ! -f "$(BUILD_DIR)/CMakeCache.txt" ] || \
+	    { [ ! -f "$(BUILD_DIR)/Makefile" ] && [ ! -f "$(BUILD_DIR)/build.ninja" ]; }; then \
+	  cmake -S . -B "$(BUILD_DIR)" $(CMAKE_ARGS); \
+	fi
+	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(BUILD_DIR)" -j$(JOBS)
+
+run: deps build
+	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "The viewer needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set."; \
+	  echo "To run it on a virtual display, use:"; \
+	  echo '  $(XVFB_COMMAND)'; \
+	  exit 1; \
+	fi
+	@if [ -z "$${WAYLAND_DISPLAY:-}" ] && ! timeout 10 xdpyinfo >/dev/null 2>&1; then \
+	  echo "The viewer needs a display, and DISPLAY=$$DISPLAY cannot be opened."; \
+	  echo "To run it on a virtual display, use:"; \
+	  echo '  $(XVFB_COMMAND)'; \
+	  exit 1; \
+	fi
+	"$(VIEWER)" $(ARGS)
+
+test: deps build
+	ctest --test-dir "$(BUILD_DIR)" --output-on-failure --no-tests=error
+# ---------------------------------------------------------------------------
+# TO BE ADDED HERE, as further steps of `make test`:
+#   - the end-to-end tests: the viewer driven under Xvfb;
+#   - a ThreadSanitizer build: a second build folder configured with
+#     -DPICTOREEL_SANITIZE=thread, and its ctest run.
+# ---------------------------------------------------------------------------
+
+bench: deps build
+	@if [ -x "$(BENCH)" ]; then \
+	  "$(BENCH)"; \
+	else \
+	  echo "No benchmarks were built ($(BENCH) does not exist)."; \
+	fi
+
+format:
+	@if ! command -v clang-format >/dev/null 2>&1; then \
+	  echo "clang-format is not installed; nothing formatted."; \
+	else \
+	  dirs=$$(for d in $(FORMAT_DIRS); do if [ -d "$$d" ]; then echo "$$d"; fi; done); \
+	  if [ -n "$$dirs" ]; then \
+	    find $$dirs -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' -o -name '*.cc' \) -print0 | \
+	      xargs -0 -r clang-format -i; \
+	  fi; \
+	fi
+
+clean:
+	rm -rf "$(BUILD_DIR)"

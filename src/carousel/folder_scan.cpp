@@ -1,0 +1,18 @@
+// Filling the collection from a wildcard path.
+
+#include "carousel/pictoreel.h"
+#include "platform/fs/find_files.h"
+
+void TPictoreel::AddFolder(const std::string& pattern) {
+  const std::string folder = platform::FolderPart(pattern);
+  for (const std::string& name : platform::FindFiles(pattern)) AddPictureFile(folder + name);
+}
+
+void TPictoreel::AddPictureFile(const std::string& fullPath) {
+  TPictoreelImage& entry = FImages->Add();
+  // Stored directly: a scan never redraws or reinitialises anything.
+  entry.SetCaption(platform::FileNamePart(fullPath));
+  entry.SetFullCaption(fullPath);
+  entry.SetThreadedPictureLocation(fullPath);
+  entry.SetThreadStatus(stInitialized);
+}

@@ -1,0 +1,143 @@
+// Picture entries and their collection.
+
+#include "carousel/images.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "carousel/pictoreel.h"
+
+// --- entry ----------------------------------------------------------------------------------
+
+TPictoreelImage::TPictoreelImage(TPictoreelImages& collection, int id)
+    : collection_(&collection), id_(id) {
+  owner = collection.Owner();
+  GlowAlpha = 255;
+  FCaption.clear();
+  FPicture = std::make_unique<TPicture>();
+  FAlternatePicture = std::make_unique<TPicture>();
+}
+
+TPictoreelImage::~TPictoreelImage() {
+  FPicture.reset();
+  FAlternatePicture.reset();
+  if (OwnsObject && ItemObject) delete ItemObject;
+  ItemObject = nullptr;
+  Texture.Reset();
+  AlternateTexture.Reset();
+  EntrySprite.Reset();
+}
+
+int TPictoreelImage::Index() const { return collection_->IndexOf(this); }
+
+bool TPictoreelImage::CarouselLoading() const { return owner && owner->IsLoading(); }
+
+void TPictoreelImage::ReinitializeCarousel() {
+  if (owner && !CarouselLoading()) owner->Reinitialize();
+}
+
+void TPictoreelImage::SetAlternatePicture(const TPicture& value) {
+  if (&value == FAlternatePicture.get()) return;
+  FAlternatePicture->Assign(value);
+  ReinitializeCarousel();
+}
+
+void TPictoreelImage::SetPicture(const TPicture& value) {
+  if (&value == FPicture.get()) return;
+  FPicture->Assign(value);
+  ReinitializeCarousel();
+}
+
+void TPictoreelImage::SetAlternatePictureLocation(const std::string& value) {
+  if (value == FAlternatePictureLocation) return;
+  FAlternatePictureLocation = value;
+  ReinitializeCarousel();
+}
+
+void TPictoreelImage::SetPictureLocation(const std::string& value) {
+  if (value == FPictureLocation) return;
+  FPictureLocation = value;
+  ReinitializeCarousel();
+}
+
+void TPictoreelImage::SetCaption(const std::string& value) {
+  if (value != FCaption) FCaption = value;
+}
+
+void TPictoreelImage::SetFullCaption(const std::string& value) {
+  if (value != FFullCaption) FFullCaption = value;
+}
+
+void TPictoreelImage::SetThreadedPictureLocation(const std::string& value) {
+  if (value != FThreadedPictureLocation) FThreadedPictureLocation = value;
+}
+
+void TPictoreelImage::SetThreadStatus(TImageThreadStatus value) {
+  if (value != FThreadStatus) FThreadStatus = value;
+}
+
+void TPictoreelImage::Assign(const TObject* source) {
+  const auto* s = dynamic_cast<const TPictoreelImage*>(source);
+  if (!s || s == this) return;
+  FAlternatePicture->Assign(*s->FAlternatePicture);
+  SetAlternatePictureLocation(s->FAlternatePictureLocation);
+  SetCaption(s->FCaption);
+  SetFullCaption(s->FFullCaption);
+  FPicture->Assign(*s->FPicture);
+  SetPictureLocation(s->FPictureLocation);
+  Tag = s->Tag;
+  // The copy refers to the same user object but never owns it: only the source
+  // frees it, so it is freed exactly once.
+  ItemObject = s->ItemObject;
+  OwnsObject = false;
+  Data = s->Data;
+}
+
+// --- collection ----------------------------------------------------------------------------
+
+TPictoreelImages::~TPictoreelImages() { Clear(); }
+
+TPictoreelImage& TPictoreelImages::Add() {
+  items_.push_back(std::make_unique<TPictoreelImage>(*this, nextId_++));
+  TPictoreelImage& entry = *items_.back();
+  if (owner_ && Count() < owner_->InitialWindow) owner_->InitialWindow = Count();
+  return entry;
+}
+
+TPictoreelImage& TPictoreelImages::Items(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw std::out_of_range("TPictoreelImages: list index out of bounds (" +
+                            std::to_string(index) + ")");
+  }
+  return *items_[static_cast<size_t>(index)];
+}
+
+void TPictoreelImages::Clear() {
+  // Entries go one by one from the end, so that an entry's destructor never sees a
+  // half-destroyed collection.
+  while (!items_.empty()) items_.pop_back();
+}
+
+int TPictoreelImages::IndexOf(const TPictoreelImage* item) const {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].get() == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TPictoreelImages::Assign(const TObject* source) {
+  const auto* s = dynamic_cast<const TPictoreelImages*>(source);
+  if (!s) {
+    throw std::invalid_argument("TPictoreelImages::Assign: cannot assign from another class");
+  }
+  if (s == this) return;
+  BeginUpdate();
+  try {
+    Clear();
+    for (const auto& item : s->items_) Add().Assign(item.get());
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The carousel's picture entries and their owned collection. An entry carries what
+// the user gives it (pictures, file locations, captions, user data) and, beside it,
+// the per-picture state of loading, layout, animation and drawing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "carousel/enums.h"
+#include "platform/gfx/gfx.h"
+#include "platform/ui/component.h"
+#include "platform/ui/picture.h"
+#include "render/vertex.h"
+
+class TPictoreel;
+class TPictoreelImages;
+
+// Screen rectangle of a picture as left, top, width, height.
+struct TImageBounds {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+class TPictoreelImage : public TPersistent {
+ public:
+  // Entries are made by TPictoreelImages::Add.
+  TPictoreelImage(TPictoreelImages& collection, int id);
+  ~TPictoreelImage() override;
+
+  // Copies the published properties of another entry (see the .cpp for the order);
+  // an object of another class is ignored.
+  void Assign(const TObject* source) override;
+
+  TPictoreelImages& Collection() const { return *collection_; }
+  // Position in the collection.
+  int Index() const;
+  int ID() const { return id_; }
+  TPictoreel* Owner() const { return owner; }
+
+  // --- published properties ---------------------------------------------------------
+  TPicture& AlternatePicture() { return *FAlternatePicture; }
+  const TPicture& AlternatePicture() const { return *FAlternatePicture; }
+  // Copies the given picture (another object than the own one) and reinitialises
+  // the display unless the carousel is loading.
+  void SetAlternatePicture(const TPicture& value);
+  const std::string& AlternatePictureLocation() const { return FAlternatePictureLocation; }
+  void SetAlternatePictureLocation(const std::string& value);
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& value);
+  const std::string& FullCaption() const { return FFullCaption; }
+  void SetFullCaption(const std::string& value);
+  TPicture& Picture() { return *FPicture; }
+  const TPicture& Picture() const { return *FPicture; }
+  void SetPicture(const TPicture& value);
+  const std::string& PictureLocation() const { return FPictureLocation; }
+  void SetPictureLocation(const std::string& value);
+  const std::string& ThreadedPictureLocation() const { return FThreadedPictureLocation; }
+  void SetThreadedPictureLocation(const std::string& value);
+  TImageThreadStatus ThreadStatus() const { return FThreadStatus; }
+  void SetThreadStatus(TImageThreadStatus value);
+
+  // Plain fields for the user; the carousel never reads them.
+  std::string Data;
+  int32_t Tag = 0;
+  TObject* ItemObject = nullptr;
+  // When true, destroying the entry frees ItemObject.
+  bool OwnsObject = false;
+
+  // --- state of the other subsystems, in declaration order ---------------------------
+  // Texture and source sizes (picture loading).
+  int32_t AlternateTextureWidth = 0, AlternateTextureHeight = 0;
+  int32_t TextureWidth = 0, TextureHeight = 0;
+  int32_t SourceHeight = 0, SourceWidth = 0;
+  int32_t AlternateSourceHeight = 0, AlternateSourceWidth = 0;
+  bool ConeAnimating = false;
+  TImageBounds Bounds;
+  bool HasAlternate = false, TurnedOver = false, DrawOnTop = false;
+  // The two conical extents.
+  double ConeExtentX = 0, ConeExtentY = 0;
+  TComPtr<IGfxSprite> EntrySprite;
+  float PivotX = 0, PivotY = 0;
+  bool AlternateShown = false, Zoomed = false;
+  // Effect, turn, transition, arrival and step-done flags.
+  bool ZoomingIn = false, ZoomingOut = false, FlippingToAlternate = false, FlippingBack = false;
+  bool TurnArrived1 = false, TurnArrived2 = false, TurnArrived3 = false, TurnArrived4 = false;
+  bool OffsetArrived = false, XArrived = false, YArrived = false;
+  bool ScaleXArrived = false, ScaleYArrived = false, SlideArrived = false, UnskewDone = false;
+  bool TurningLeft = false, TurningRight = false;
+  bool BecomingSelected = false, BecomingUnselected = false;
+  // The carousel that owns the collection.
+  TPictoreel* owner = nullptr;
+  uint8_t GlowAlpha = 0;
+  float PosX = 0, PosY = 0;
+  int32_t StripColumn = 0, StripRow = 0;
+  bool NormalScaleDone = false, SelectedScaleDone = false, SkewLeftDone = false,
+       SkewRightDone = false;
+  bool TexturesReady = false, VerticesReady = false;
+  float ScaleX = 0, ScaleY = 0;
+  bool ShowGlow = false;
+  double TargetX = 0, TargetY = 0, TargetScaleX = 0, TargetScaleY = 0;
+  TComPtr<IGfxTexture> Texture, AlternateTexture;
+  // Seven vertex blocks of 400 vertices each; kept apart from the entry's small fields.
+  struct Blocks {
+    VertexBlock ConeStrip{}, ConeMirrorStrip{}, PictureQuad{}, GlowFrame{}, AlternateQuad{},
+        PageQuad{}, TargetQuad{};
+  };
+  std::unique_ptr<Blocks> Vertices = std::make_unique<Blocks>();
+  float BandOffset = 0, TargetBandOffset = 0;
+  bool LoadedByThread = false;
+
+ private:
+  bool CarouselLoading() const;
+  void ReinitializeCarousel();
+
+  TPictoreelImages* collection_;
+  int id_;
+  std::unique_ptr<TPicture> FPicture, FAlternatePicture;
+  std::string FCaption, FFullCaption;
+  std::string FPictureLocation, FThreadedPictureLocation, FAlternatePictureLocation;
+  TImageThreadStatus FThreadStatus = stNone;
+};
+
+// The owned, index-addressed collection of entries.
+class TPictoreelImages : public TPersistent {
+ public:
+  explicit TPictoreelImages(TPictoreel* owner) : owner_(owner) {}
+  ~TPictoreelImages() override;
+  TPictoreelImages(const TPictoreelImages&) = delete;
+  TPictoreelImages& operator=(const TPictoreelImages&) = delete;
+
+  // Appends a new entry and returns it; its index is the previous Count.
+  TPictoreelImage& Add();
+  int Count() const { return static_cast<int>(items_.size()); }
+  // The entry at index; an index outside 0 .. Count - 1 throws std::out_of_range.
+  TPictoreelImage& Items(int index) const;
+  TPictoreelImage& operator[](int index) const { return Items(index); }
+  // Frees every entry.
+  void Clear();
+  // Replaces the entries by copies of another collection's; any other source is
+  // rejected with std::invalid_argument.
+  void Assign(const TObject* source) override;
+  int IndexOf(const TPictoreelImage* item) const;
+  TPictoreel* Owner() const { return owner_; }
+
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate() { --updateCount_; }
+  int UpdateCount() const { return updateCount_; }
+
+  // Published; the collection never raises it.
+  std::function<void(TObject* Sender)> OnChange;
+
+ private:
+  TPictoreel* owner_;
+  std::vector<std::unique_ptr<TPictoreelImage>> items_;
+  int nextId_ = 0;
+  int updateCount_ = 0;
+};

@@ -1,0 +1,275 @@
+// Properties, construction, destruction and copying of the carousel control.
+
+#include "carousel/pictoreel.h"
+
+#include <algorithm>
+
+#include "loading/loader_thread.h"
+#include "platform/app/application.h"
+
+namespace {
+
+// The packed version 1.2.0.1 and its text, byte by byte from the high word down.
+std::string BuildVersionText() {
+  const uint16_t high = static_cast<uint16_t>((1u << 8) | 2u);
+  const uint16_t low = static_cast<uint16_t>((0u << 8) | 1u);
+  const uint32_t packed = (static_cast<uint32_t>(high) << 16) | low;
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    if (!text.empty()) text += '.';
+    text += std::to_string((packed >> shift) & 0xFFu);
+  }
+  return text + " FEB, 2011";
+}
+
+}  // namespace
+
+TPictoreel::TPictoreel(TComponent* owner) : TCustomControl(owner) {
+  FAllowInteraction = true;
+  FSelectedScaleFactor = 2.0f;
+  SetBounds(Left(), Top(), 640, 480);
+  SetTabStop(true);
+  DoubleBuffered = true;
+  // Stored directly; no setter runs during construction.
+  FCaptionPosition = spBottomCenter;
+  FGlow = false;
+  FGlowColor = clWhite;
+  FGlowAnimation = true;
+  FMirror = true;
+  FGlowSize = 4;
+  FPictureWidth = 200;
+  FPictureHeight = 200;
+  FPictureWidthZoomed = 350;
+  FPictureHeightZoomed = 350;
+  FMirrorBottomAlpha = 0;
+  FMirrorTopAlpha = 50;
+  FSkewPercentage = 80;
+  FMirrorColor = clWhite;
+  FPictureDistance = 70;
+  FCaptionMode = cmFileName;
+  FSlideOutDistance = 50;
+  FImageMode = imNormal;
+  ZoomAtRest = true;
+  FlipAtRest = true;
+  VersionText = BuildVersionText();
+  FImageStripMargin = 30;
+  FImageStripPosition = ispAuto;
+
+  TTimerService& timers = TApplication::Instance().Timers();
+  CarouselTimer = std::make_unique<TTimer>(timers, [this] { CarouselTimerTick(); }, 10, false);
+  RoloDexTimer = std::make_unique<TTimer>(timers, [this] { RoloDexTimerTick(); }, 10, false);
+  BookTimer = std::make_unique<TTimer>(timers, [this] { BookTimerTick(); }, 10, false);
+  ConicalStripTimer =
+      std::make_unique<TTimer>(timers, [this] { ConicalStripTimerTick(); }, 10, false);
+  ImageBandTimer = std::make_unique<TTimer>(timers, [this] { ImageBandTimerTick(); }, 10, false);
+
+  FAnimationFactor = 15;
+  FImageRowCount = 3;
+  InitialWindow = 9;
+  WindowEnd = 9;
+  FImageSelected = 0;
+  FBackColor = clGray;
+  FImageLoading = ilLoadOnDemand;
+  FImageQuality = iqSelected;
+  FAnimationMode = amCarousel;
+
+  FImages = std::make_unique<TPictoreelImages>(this);
+  FScrollBar = std::make_unique<TPictoreelScrollBar>(this);
+
+  FCaptionFont = std::make_unique<TFont>();
+  FCaptionFont->SetSize(30);
+  FCaptionFont->SetName("Arial");
+  FCaptionFont->SetColor(clSilver);
+
+  FDefaultPicture = std::make_unique<TPicture>();
+  FDefaultAlternatePicture = std::make_unique<TPicture>();
+  FKeyboardLookup = false;
+}
+
+TPictoreel::~TPictoreel() {
+  MarkDestroying();
+  StopLoaderThread();
+  CarouselTimer.reset();
+  RoloDexTimer.reset();
+  ConicalStripTimer.reset();
+  BookTimer.reset();
+  ImageBandTimer.reset();
+  FCaptionFont.reset();
+  ReleaseResources(true);
+  FScrollBar.reset();
+  FImages.reset();
+  FDefaultPicture.reset();
+  FDefaultAlternatePicture.reset();
+}
+
+template <class T>
+bool TPictoreel::Store(T& field, T value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+
+// --- life cycle ---------------------------------------------------------------------------
+
+void TPictoreel::Loaded() {
+  if (FImages->Count() > 0) StartDisplay();
+  TCustomControl::Loaded();
+}
+
+void TPictoreel::CreateWnd() {
+  TCustomControl::CreateWnd();
+  StartDisplay();
+  LoaderFinished = false;
+  StartLoaderThread();
+}
+
+void TPictoreel::SetAnimating(bool value) { AtRest = !value; }
+
+void TPictoreel::SetEffectsAnimating(bool value) {
+  ZoomAtRest = !value;
+  FlipAtRest = !value;
+}
+
+uint32_t TPictoreel::WantedDialogKeys() {
+  return TabStop() ? (DLGC_WANTARROWS | DLGC_WANTALLKEYS) : 0;
+}
+
+bool TPictoreel::EraseBackground(TCanvas& canvas) {
+  if (IsDesigning()) return TCustomControl::EraseBackground(canvas);
+  return true;
+}
+
+void TPictoreel::Assign(const TObject* source) {
+  const auto* s = dynamic_cast<const TPictoreel*>(source);
+  if (!s) return;
+  if (s == this) return;
+  FAllowInteraction = s->FAllowInteraction;
+  FAnimationMode = s->FAnimationMode;
+  FAnimationFactor = s->FAnimationFactor;
+  FBackColor = s->FBackColor;
+  FCaptionFont->Assign(*s->FCaptionFont);
+  FCaptionLeft = s->FCaptionLeft;
+  FCaptionTop = s->FCaptionTop;
+  FCaptionPosition = s->FCaptionPosition;
+  FImages->Assign(s->FImages.get());
+  FImageQuality = s->FImageQuality;
+  FImageMode = s->FImageMode;
+  FImageRowCount = s->FImageRowCount;
+  FImageLoading = s->FImageLoading;
+  FMirror = s->FMirror;
+  SetAlign(s->Align());
+  FMirrorColor = s->FMirrorColor;
+  FMirrorTopAlpha = s->FMirrorTopAlpha;
+  FMirrorBottomAlpha = s->FMirrorBottomAlpha;
+  FGlow = s->FGlow;
+  FGlowColor = s->FGlowColor;
+  FGlowSize = s->FGlowSize;
+  FPictureWidth = s->FPictureWidth;
+  FPictureHeight = s->FPictureHeight;
+  FPictureDistance = s->FPictureDistance;
+  FSkewPercentage = s->FSkewPercentage;
+  FCaptionMode = s->FCaptionMode;
+  FScrollBar->Assign(s->FScrollBar.get());
+  FImageStripMargin = s->FImageStripMargin;
+  FImageStripPosition = s->FImageStripPosition;
+}
+
+// --- setters ---------------------------------------------------------------------------------
+
+void TPictoreel::SetAllowInteraction(bool v) { Store(FAllowInteraction, v); }
+void TPictoreel::SetAnimationMode(TPictoreelAnimationMode v) { Store(FAnimationMode, v); }
+void TPictoreel::SetAnimationFactor(int32_t v) { Store(FAnimationFactor, v); }
+
+void TPictoreel::SetSelectedScaleFactor(float v) {
+  if (v == FSelectedScaleFactor || v < 0.5f) return;
+  FSelectedScaleFactor = v;
+  SetEffectsAnimating(true);
+  if (FImages->Count() > 0) SelectImage(CurrentIndex());
+  Changed();
+}
+
+void TPictoreel::SetBackColor(TColor v) {
+  if (!Store(FBackColor, v)) return;
+  if (IsLoading()) return;
+  if (FImages->Count() == 0) {
+    FillBackground();
+  } else {
+    SetAnimating(true);
+    RenderFrame();
+  }
+}
+
+void TPictoreel::SetCaptionFont(const TFont& v) {
+  if (&v != FCaptionFont.get()) FCaptionFont->Assign(v);
+}
+
+void TPictoreel::SetCaptionLeft(int32_t v) { Store(FCaptionLeft, v); }
+void TPictoreel::SetCaptionTop(int32_t v) { Store(FCaptionTop, v); }
+void TPictoreel::SetCaptionPosition(TPictoreelPosition v) { Store(FCaptionPosition, v); }
+void TPictoreel::SetDefaultPicture(const TPicture& v) { FDefaultPicture->Assign(v); }
+void TPictoreel::SetDefaultAlternatePicture(const TPicture& v) {
+  FDefaultAlternatePicture->Assign(v);
+}
+
+void TPictoreel::SetImages(const TPictoreelImages& v) {
+  if (&v != FImages.get()) FImages->Assign(&v);
+}
+
+void TPictoreel::SetImageQuality(TPictoreelImageQuality v) { Store(FImageQuality, v); }
+void TPictoreel::SetImageMode(TPictoreelImageMode v) { Store(FImageMode, v); }
+void TPictoreel::SetImageRowCount(int32_t v) { Store(FImageRowCount, v); }
+void TPictoreel::SetImageStripMargin(int32_t v) { Store(FImageStripMargin, v); }
+void TPictoreel::SetImageStripPosition(TPictoreelImageStripPosition v) {
+  Store(FImageStripPosition, v);
+}
+void TPictoreel::SetImageLoading(TPictoreelImageLoading v) { Store(FImageLoading, v); }
+
+void TPictoreel::SetImageSelected(int32_t v) {
+  if (!Store(FImageSelected, v)) return;
+  SelectImage(v);
+}
+
+void TPictoreel::SetKeyboardLookup(bool v) {
+  FKeyboardLookup = v;
+  TypedPrefix.clear();
+}
+
+void TPictoreel::SetMirror(bool v) { Store(FMirror, v); }
+void TPictoreel::SetMirrorColor(TColor v) { Store(FMirrorColor, v); }
+void TPictoreel::SetMirrorTopAlpha(uint8_t v) { Store(FMirrorTopAlpha, v); }
+void TPictoreel::SetMirrorBottomAlpha(uint8_t v) { Store(FMirrorBottomAlpha, v); }
+void TPictoreel::SetGlowAnimation(bool v) { Store(FGlowAnimation, v); }
+void TPictoreel::SetGlow(bool v) { Store(FGlow, v); }
+void TPictoreel::SetGlowColor(TColor v) { Store(FGlowColor, v); }
+void TPictoreel::SetGlowSize(int32_t v) { Store(FGlowSize, v); }
+void TPictoreel::SetPictureWidth(int32_t v) { Store(FPictureWidth, v); }
+void TPictoreel::SetPictureHeight(int32_t v) { Store(FPictureHeight, v); }
+
+void TPictoreel::SetPictureWidthZoomed(int32_t v) {
+  if (v == FPictureWidthZoomed) return;
+  FPictureWidthZoomed = std::max(FPictureWidth, v);
+}
+
+void TPictoreel::SetPictureHeightZoomed(int32_t v) {
+  if (v == FPictureHeightZoomed) return;
+  FPictureHeightZoomed = std::max(FPictureHeight, v);
+}
+
+void TPictoreel::SetPictureDistance(int32_t v) { Store(FPictureDistance, v); }
+void TPictoreel::SetSlideOutDistance(int32_t v) { Store(FSlideOutDistance, v); }
+
+void TPictoreel::SetSkewPercentage(int32_t v) {
+  if (v < 0 || v > 100) return;
+  Store(FSkewPercentage, v);
+}
+
+void TPictoreel::SetCaptionMode(TPictoreelCaptionMode v) {
+  if (!Store(FCaptionMode, v)) return;
+  if (IsLoading()) return;
+  SetAnimating(true);
+  RenderFrame();
+}
+
+void TPictoreel::SetScrollBar(const TPictoreelScrollBar& v) {
+  if (&v != FScrollBar.get()) FScrollBar->Assign(&v);
+}

@@ -1,0 +1,280 @@
+#pragma once
+// TPictoreel: the picture-carousel control. One class, as designed; its members are
+// defined in the folder of the subsystem they belong to:
+//   carousel/  properties, life cycle, copying, the folder scan
+//   loading/   textures, load policies, start places, the loader thread
+//   layout/    selection, the window in view, motion and the arrangements
+//   render/    device life cycle, frames, picture geometry, the scroll bar
+//   input/     keyboard, mouse, commands and event raisers
+// Everything runs on the window thread, except the loader thread's decoding.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "carousel/enums.h"
+#include "carousel/events.h"
+#include "carousel/images.h"
+#include "platform/app/timer.h"
+#include "platform/gfx/gfx.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/control.h"
+#include "platform/ui/font.h"
+#include "platform/ui/picture.h"
+#include "render/scroll_bar.h"
+
+class TImageLoaderThread;
+
+class TPictoreel : public TCustomControl {
+ public:
+  explicit TPictoreel(TComponent* owner = nullptr);
+  ~TPictoreel() override;
+
+  // Copies the published settings of another carousel (see the .cpp for what is
+  // copied and how); an object of another class changes nothing.
+  void Assign(const TObject* source) override;
+  // Starts the display when the collection holds pictures.
+  void Loaded() override;
+  // AtRest := not value: a frame is due although nothing moves.
+  void SetAnimating(bool value);
+  // ZoomAtRest and FlipAtRest := not value.
+  void SetEffectsAnimating(bool value);
+
+  // --- published properties --------------------------------------------------------------
+  const std::string& Version() const { return VersionText; }
+  bool AllowInteraction() const { return FAllowInteraction; }
+  void SetAllowInteraction(bool v);
+  TPictoreelAnimationMode AnimationMode() const { return FAnimationMode; }
+  void SetAnimationMode(TPictoreelAnimationMode v);
+  int32_t AnimationFactor() const { return FAnimationFactor; }
+  void SetAnimationFactor(int32_t v);
+  float SelectedScaleFactor() const { return FSelectedScaleFactor; }
+  void SetSelectedScaleFactor(float v);
+  TColor BackColor() const { return FBackColor; }
+  void SetBackColor(TColor v);
+  TFont& CaptionFont() { return *FCaptionFont; }
+  const TFont& CaptionFont() const { return *FCaptionFont; }
+  void SetCaptionFont(const TFont& v);
+  int32_t CaptionLeft() const { return FCaptionLeft; }
+  void SetCaptionLeft(int32_t v);
+  int32_t CaptionTop() const { return FCaptionTop; }
+  void SetCaptionTop(int32_t v);
+  TPictoreelPosition CaptionPosition() const { return FCaptionPosition; }
+  void SetCaptionPosition(TPictoreelPosition v);
+  TPicture& DefaultPicture() { return *FDefaultPicture; }
+  void SetDefaultPicture(const TPicture& v);
+  TPicture& DefaultAlternatePicture() { return *FDefaultAlternatePicture; }
+  void SetDefaultAlternatePicture(const TPicture& v);
+  TPictoreelImages& Images() { return *FImages; }
+  const TPictoreelImages& Images() const { return *FImages; }
+  void SetImages(const TPictoreelImages& v);
+  TPictoreelImageQuality ImageQuality() const { return FImageQuality; }
+  void SetImageQuality(TPictoreelImageQuality v);
+  TPictoreelImageMode ImageMode() const { return FImageMode; }
+  void SetImageMode(TPictoreelImageMode v);
+  int32_t ImageRowCount() const { return FImageRowCount; }
+  void SetImageRowCount(int32_t v);
+  int32_t ImageStripMargin() const { return FImageStripMargin; }
+  void SetImageStripMargin(int32_t v);
+  TPictoreelImageStripPosition ImageStripPosition() const { return FImageStripPosition; }
+  void SetImageStripPosition(TPictoreelImageStripPosition v);
+  TPictoreelImageLoading ImageLoading() const { return FImageLoading; }
+  void SetImageLoading(TPictoreelImageLoading v);
+  int32_t ImageSelected() const { return FImageSelected; }
+  void SetImageSelected(int32_t v);
+  bool KeyboardLookup() const { return FKeyboardLookup; }
+  void SetKeyboardLookup(bool v);
+  bool Mirror() const { return FMirror; }
+  void SetMirror(bool v);
+  TColor MirrorColor() const { return FMirrorColor; }
+  void SetMirrorColor(TColor v);
+  uint8_t MirrorTopAlpha() const { return FMirrorTopAlpha; }
+  void SetMirrorTopAlpha(uint8_t v);
+  uint8_t MirrorBottomAlpha() const { return FMirrorBottomAlpha; }
+  void SetMirrorBottomAlpha(uint8_t v);
+  bool GlowAnimation() const { return FGlowAnimation; }
+  void SetGlowAnimation(bool v);
+  bool Glow() const { return FGlow; }
+  void SetGlow(bool v);
+  TColor GlowColor() const { return FGlowColor; }
+  void SetGlowColor(TColor v);
+  int32_t GlowSize() const { return FGlowSize; }
+  void SetGlowSize(int32_t v);
+  int32_t PictureWidth() const { return FPictureWidth; }
+  void SetPictureWidth(int32_t v);
+  int32_t PictureHeight() const { return FPictureHeight; }
+  void SetPictureHeight(int32_t v);
+  int32_t PictureWidthZoomed() const { return FPictureWidthZoomed; }
+  void SetPictureWidthZoomed(int32_t v);
+  int32_t PictureHeightZoomed() const { return FPictureHeightZoomed; }
+  void SetPictureHeightZoomed(int32_t v);
+  int32_t PictureDistance() const { return FPictureDistance; }
+  void SetPictureDistance(int32_t v);
+  int32_t SlideOutDistance() const { return FSlideOutDistance; }
+  void SetSlideOutDistance(int32_t v);
+  int32_t SkewPercentage() const { return FSkewPercentage; }
+  void SetSkewPercentage(int32_t v);
+  TPictoreelCaptionMode CaptionMode() const { return FCaptionMode; }
+  void SetCaptionMode(TPictoreelCaptionMode v);
+  TPictoreelScrollBar& ScrollBar() { return *FScrollBar; }
+  const TPictoreelScrollBar& ScrollBar() const { return *FScrollBar; }
+  void SetScrollBar(const TPictoreelScrollBar& v);
+
+  // --- published events ---------------------------------------------------------------------
+  TPictoreelImageEvent OnImageClick;
+  TPictoreelImageLeftClickEvent OnImageLeftClick;
+  TPictoreelImageRightClickEvent OnImageRightClick;
+  TPictoreelDblClickEvent OnImageDblClick;
+  TPictoreelImageEvent OnAlternateImageClick;
+  TPictoreelAlternateImageLeftClickEvent OnAlternateImageLeftClick;
+  TPictoreelAlternateImageRightClickEvent OnAlternateImageRightClick;
+  TPictoreelImageChangedEvent OnImageChanged;
+  TPictoreelImageCustomDrawEvent OnImageCustomDraw;
+  TPictoreelImageCustomDrawEvent OnImageCustomAlternateDraw;
+  TPictoreelImageLoadedEvent OnImageLoaded;
+  TPictoreelImageSelectedEvent OnImageSelected;
+  TPictoreelImageZoomedEvent OnImageZoomed;
+  TPictoreelImageZoomedEvent OnImageUnZoom;
+
+  // --- folder scan ------------------------------------------------------------------------------
+  // Appends one queued entry for every name matching a wildcard path.
+  void AddFolder(const std::string& pattern);
+  // Appends one queued entry for a file.
+  void AddPictureFile(const std::string& fullPath);
+
+  // --- selection (layout/) ----------------------------------------------------------------------
+  void SelectImage(int Index);
+  int CurrentIndex();
+  void StoreSelection(int Index);
+  int FirstInView();
+  int VisibleStart();
+  int VisibleEnd();
+  void PrepareVisibleImages();
+  void EnableModeTimer(bool Enabled);
+  // Runs the layout routine of the current arrangement for Index.
+  void LayoutArrangement(int Index);
+  // Common first part of every layout routine.
+  void LayoutPrologue(int Index);
+
+  // --- arrangement timers (layout/) -----------------------------------------------------------
+  void CarouselTimerTick();
+  void RoloDexTimerTick();
+  void BookTimerTick();
+  void ConicalStripTimerTick();
+  void ImageBandTimerTick();
+
+  // --- loading (loading/) ------------------------------------------------------------------------
+  void LoadVisibleImages();
+  void SwitchFullQuality(int Index);
+
+  // --- commands (input/) ------------------------------------------------------------------------
+  // Ends the zoom and flip of the selected picture and, with DoSelect, selects Index
+  // (no point: X or Y is -1) or the picture under (X, Y).
+  void GoToImage(int X, int Y, int Index, bool DoSelect);
+  TRect ImageBounds(const TPictoreelImage& image) const;
+  void DoImageChanged(int previousImage, int currentImage);
+
+  // --- device and frames (render/) -----------------------------------------------------------
+  void StartDisplay();
+  void PrepareScene();
+  void Reinitialize();
+  void ReleaseResources(bool includeDevice);
+  void StopAnimationTimers();
+  void RenderFrame();
+  void FillBackground();
+  void BuildScrollBar();
+  float IndexToSlidePos(int index);
+  void SetSlidePos(float x);
+
+  // --- loader thread (loading/) ----------------------------------------------------------------
+  void StartLoaderThread();
+  void StopLoaderThread();
+
+  // --- dialog codes -----------------------------------------------------------------------------
+  // Keys wanted in dialog navigation: arrows and all keys while TabStop is on.
+  uint32_t WantedDialogKeys() override;
+  // The background counts as erased without painting, so frames never flicker.
+  bool EraseBackground(TCanvas& canvas) override;
+
+  // ======= internal state, grouped by owner ======================================
+  // Life cycle.
+  std::string VersionText;
+  // Selection and rest flags.
+  int32_t PreviousImage = 0;
+  int32_t PreviousWindowImage = 0;
+  int32_t WindowEnd = 9;
+  bool AtRest = false;
+  bool ZoomAtRest = true;
+  bool FlipAtRest = true;
+  // The five arrangement timers, created in this order.
+  std::unique_ptr<TTimer> CarouselTimer, RoloDexTimer, BookTimer, ConicalStripTimer,
+      ImageBandTimer;
+  // Load policies and start places.
+  int32_t InitialWindow = 9;
+  int32_t StripCursorColumn = 0, StripCursorRow = 0;
+  // Loader thread.
+  std::unique_ptr<TImageLoaderThread> LoaderThread;
+  bool LoaderFinished = false;
+  bool RestartLoadPass = false;
+  // Device and its objects.
+  TComPtr<IGfxSystem> Direct3D;
+  TComPtr<IGfxDevice> Device;
+  bool DeviceReady = false;
+  TComPtr<IGfxFont> CaptionD3DFont;
+  TComPtr<IGfxSprite> SceneSprite;
+  TComPtr<IGfxVertexBuffer> PictureVertexBuffer, GlowVertexBuffer;
+  // Shared parameter of the conical cone extents.
+  float ConeParameter = 0;
+  // Keyboard lookup.
+  std::string TypedPrefix;
+  // Mouse tracking.
+  int32_t PressX = 0, PressY = 0, LastMoveX = 0, LastMoveY = 0;
+  bool ButtonPressed = false, OverSlide = false, DraggingSlide = false;
+
+ protected:
+  // The control's change notification; nothing listens to it in this system.
+  virtual void Changed() {}
+  void CreateWnd() override;
+  void Paint() override;
+  void Resize() override;
+
+ private:
+  // Stores a changed value; true when it changed.
+  template <class T>
+  bool Store(T& field, T value);
+
+  // Published property storage.
+  bool FAllowInteraction = true;
+  TPictoreelAnimationMode FAnimationMode = amCarousel;
+  int32_t FAnimationFactor = 15;
+  float FSelectedScaleFactor = 2.0f;
+  TColor FBackColor = clGray;
+  std::unique_ptr<TFont> FCaptionFont;
+  int32_t FCaptionLeft = 0, FCaptionTop = 0;
+  TPictoreelPosition FCaptionPosition = spBottomCenter;
+  std::unique_ptr<TPicture> FDefaultPicture, FDefaultAlternatePicture;
+  std::unique_ptr<TPictoreelImages> FImages;
+  TPictoreelImageQuality FImageQuality = iqSelected;
+  TPictoreelImageMode FImageMode = imNormal;
+  int32_t FImageRowCount = 3;
+  int32_t FImageStripMargin = 30;
+  TPictoreelImageStripPosition FImageStripPosition = ispAuto;
+  TPictoreelImageLoading FImageLoading = ilLoadOnDemand;
+  int32_t FImageSelected = 0;
+  bool FKeyboardLookup = false;
+  bool FMirror = true;
+  TColor FMirrorColor = clWhite;
+  uint8_t FMirrorTopAlpha = 50;
+  uint8_t FMirrorBottomAlpha = 0;
+  bool FGlowAnimation = true;
+  bool FGlow = false;
+  TColor FGlowColor = clWhite;
+  int32_t FGlowSize = 4;
+  int32_t FPictureWidth = 200, FPictureHeight = 200;
+  int32_t FPictureWidthZoomed = 350, FPictureHeightZoomed = 350;
+  int32_t FPictureDistance = 70;
+  int32_t FSlideOutDistance = 50;
+  int32_t FSkewPercentage = 80;
+  TPictoreelCaptionMode FCaptionMode = cmFileName;
+  std::unique_ptr<TPictoreelScrollBar> FScrollBar;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Number rules of the layout: rounding halves to even, integer division truncating
+// towards zero, and divisors that must never be zero.
+
+#include <cmath>
+#include <cstdint>
+
+namespace layout {
+
+// Nearest integer, halves to the even neighbour (the FPU's default rounding).
+inline int NearestF(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::nearbyint(v));
+}
+
+// A divisor that became zero counts as 1, so no layout ever divides by zero.
+inline int Divisor(int d) { return d == 0 ? 1 : d; }
+
+// Single-precision quotient whose zero divisor counts as 1.
+inline float SafeDiv(float a, float b) { return a / (b == 0.0f ? 1.0f : b); }
+
+}  // namespace layout

@@ -1,0 +1,81 @@
+#pragma once
+// The main window and the panel of our window framework. The main window is the
+// top-level control of one host window; its size is the outer size of the window
+// (frame included), its client area what the host can draw in.
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/control.h"
+#include "platform/ui/font.h"
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
+  TWindowState WindowState() const { return windowState_; }
+  // Stored until the first show; afterwards maximizes or restores the window.
+  void SetWindowState(TWindowState state);
+  TFont& Font() { return font_; }
+  bool ParentFont = false;
+  int AlphaBlendValue = 255;
+  int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+
+  // The client area lies inside the frame the host reports.
+  TRect ClientRect() const override { return {0, 0, clientWidth_, clientHeight_}; }
+  int ClientWidth() const { return clientWidth_; }
+  int ClientHeight() const { return clientHeight_; }
+  // Size before maximizing, restored by the host.
+  TRect RestoredBounds() const { return restored_; }
+
+  // Creates the window hidden and registers the start-up action that shows it.
+  void CreateMainWindow();
+  // The host reports the window's outer bounds and client size after a change.
+  void HostResized(int left, int top, int outerWidth, int outerHeight, int clientWidth,
+                   int clientHeight, TWindowState state);
+  // Frame thickness between the outer and client sizes, as the host knows it.
+  void SetFrame(int horizontal, int vertical);
+  bool Shown() const { return shown_; }
+
+  TNotifyEvent OnStart;
+
+  void SetBounds(int left, int top, int width, int height) override;
+
+ private:
+  void Show();
+
+  std::string caption_;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TWindowState windowState_ = wsNormal;
+  TFont font_;
+  int clientWidth_ = 0, clientHeight_ = 0;
+  int frameH_ = 0, frameV_ = 0;
+  TRect restored_;
+  bool shown_ = false;
+};
+
+class TPanel : public TCustomControl {
+ public:
+  explicit TPanel(TComponent* owner);
+  TBevelCut BevelOuter = bvRaised;
+  TBevelCut BevelInner = bvNone;
+  int BevelWidth = 1;
+  int BorderWidth = 0;
+  std::string Caption;
+  TFont& Font() { return font_; }
+  bool ParentFont = true;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TFont font_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// A window host without a screen: the window's surface is a bitmap, showing and
+// maximizing are simulated on a screen of a given size. Used by tests and by the
+// headless driver.
+
+#include <string>
+
+#include "platform/app/forms.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/window_host.h"
+
+class THeadlessHost final : public TWindowHost {
+ public:
+  // A host for one top-level form on a screen of the given work-area size.
+  explicit THeadlessHost(int screenWidth = 1920, int screenHeight = 1080);
+
+  // Makes form this host's top-level window.
+  void Attach(TForm& form);
+  // Paints the control tree onto the surface if a repaint was asked for.
+  void PaintIfNeeded();
+  // Paints the control tree now.
+  void Paint();
+  // The user resizes the window to the given outer size.
+  void ResizeWindow(int width, int height);
+
+  TBitmap& Surface() { return surface_; }
+  const std::string& Caption() const { return caption_; }
+  bool Shown() const { return shown_; }
+  bool Maximized() const { return maximized_; }
+  bool PaintPending() const { return invalid_; }
+  TCursor LastCursor() const { return cursor_; }
+  void SetPointer(TPoint p) { pointer_ = p; }
+
+  TCanvas* ScreenCanvas() override { return &surface_.Canvas(); }
+  void Invalidate() override { invalid_ = true; }
+  void SetCursorShape(TCursor cursor) override { cursor_ = cursor; }
+  TPoint CursorPos() const override { return pointer_; }
+  void SetCaption(const std::string& caption) override { caption_ = caption; }
+  void ShowWindow(bool maximized) override;
+  void RestoreWindow() override;
+
+ private:
+  void Report(int left, int top, int width, int height);
+
+  TForm* form_ = nullptr;
+  TBitmap surface_;
+  int screenWidth_, screenHeight_;
+  std::string caption_;
+  bool shown_ = false;
+  bool maximized_ = false;
+  bool invalid_ = false;
+  TCursor cursor_ = crArrow;
+  TPoint pointer_{};
+  TRect restored_{};
+};

@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+namespace platform {
+// Shows a message box with one OK button and no owner window, and waits until it is
+// closed. Where no display can be opened, writes the text to standard output.
+void ShowInfoMessageBox(const std::string& text, const std::string& caption);
+}  // namespace platform

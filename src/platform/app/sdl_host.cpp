@@ -1,0 +1,332 @@
+#include "platform/app/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/app/renderer_canvas.h"
+
+namespace {
+
+uint16_t VirtualKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return vk::Return;
+    case SDLK_SPACE: return vk::Space;
+    case SDLK_PAGEUP: return vk::Prior;
+    case SDLK_PAGEDOWN: return vk::Next;
+    case SDLK_END: return vk::End;
+    case SDLK_HOME: return vk::Home;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_UP: return vk::Up;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_BACKSPACE: return vk::Back;
+    case SDLK_TAB: return vk::Tab;
+    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_DELETE: return vk::Delete;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return vk::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return vk::Control;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return vk::Menu;
+    default:
+      break;
+  }
+  // Letters and digits: the virtual key is the upper-case character.
+  if (key >= 'a' && key <= 'z') return static_cast<uint16_t>(key - 'a' + 'A');
+  if (key >= '0' && key <= '9') return static_cast<uint16_t>(key);
+  return 0;
+}
+
+// The character a key produces without text input (those SDL reports as keys only).
+int KeyCharacter(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_TAB: return 9;
+    default: return -1;
+  }
+}
+
+TShiftState Shift(Uint16 mod) {
+  TShiftState s = 0;
+  if (mod & KMOD_SHIFT) s |= ssShift;
+  if (mod & KMOD_CTRL) s |= ssCtrl;
+  if (mod & KMOD_ALT) s |= ssAlt;
+  return s;
+}
+
+TMouseButton Button(Uint8 b) {
+  if (b == SDL_BUTTON_RIGHT) return TMouseButton::mbRight;
+  if (b == SDL_BUTTON_MIDDLE) return TMouseButton::mbMiddle;
+  return TMouseButton::mbLeft;
+}
+
+}  // namespace
+
+TSdlHost::TSdlHost() = default;
+
+std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<TSdlHost> host(new TSdlHost());
+  host->wakeEvent_ = SDL_RegisterEvents(1);
+  return host;
+}
+
+TSdlHost::~TSdlHost() {
+  canvas_.reset();
+  if (screen_) SDL_DestroyTexture(screen_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool TSdlHost::Attach(TForm& form, std::string& error) {
+  form_ = &form;
+  form.SetHost(this);
+  window_ = SDL_CreateWindow(form.Caption().c_str(), form.Left(), form.Top(),
+                             std::max(1, form.Width()), std::max(1, form.Height()),
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void TSdlHost::SetCaption(const std::string& caption) {
+  if (window_) SDL_SetWindowTitle(window_, caption.c_str());
+}
+
+void TSdlHost::ShowWindow(bool maximized) {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  if (maximized) SDL_MaximizeWindow(window_);
+  ReportSize();
+}
+
+void TSdlHost::RestoreWindow() {
+  if (!window_ || !form_) return;
+  SDL_RestoreWindow(window_);
+  ReportSize();
+}
+
+void TSdlHost::ReportSize() {
+  if (!window_ || !form_) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const bool maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+  form_->HostResized(x - left, y - top, w + left + right, h + top + bottom, w, h,
+                     maximized ? wsMaximized : wsNormal);
+  invalid_ = true;
+}
+
+void TSdlHost::EnsureScreen() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (screen_ && w == screenW_ && h == screenH_) return;
+  SDL_Texture* fresh =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!fresh) return;
+  if (screen_) SDL_DestroyTexture(screen_);
+  screen_ = fresh;
+  screenW_ = w;
+  screenH_ = h;
+  canvas_ = std::make_unique<TRendererCanvas>(renderer_, screen_, w, h);
+  invalid_ = true;
+}
+
+TCanvas* TSdlHost::ScreenCanvas() {
+  if (!renderer_) return nullptr;
+  EnsureScreen();
+  dirty_ = true;
+  return canvas_.get();
+}
+
+void TSdlHost::Paint() {
+  invalid_ = false;
+  if (!form_ || !renderer_) return;
+  EnsureScreen();
+  if (!canvas_) return;
+  form_->PaintTree(*canvas_);
+  dirty_ = true;
+}
+
+void TSdlHost::Present() {
+  if (!dirty_ || !screen_) return;
+  dirty_ = false;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void TSdlHost::SetCursorShape(TCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  static SDL_Cursor* arrow = nullptr;
+  static SDL_Cursor* hand = nullptr;
+  if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  if (!hand) hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  SDL_Cursor* c = cursor == crHandPoint ? hand : arrow;
+  if (c) SDL_SetCursor(c);
+}
+
+TPoint TSdlHost::CursorPos() const {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return {x, y};
+}
+
+TWinControl* TSdlHost::MouseTarget(int x, int y, TPoint& local) {
+  TWinControl* target = capture_;
+  if (!target && form_) target = form_->ControlAtPoint({x, y});
+  if (!target) return nullptr;
+  const TPoint o = target->WindowOrigin();
+  local = {x - o.X, y - o.Y};
+  return target;
+}
+
+TWinControl* TSdlHost::KeyTarget() {
+  if (!form_) return nullptr;
+  TWinControl* focused = form_->FocusedControl();
+  return focused ? focused : form_;
+}
+
+void TSdlHost::HandleEvent(const SDL_Event& e, TApplication& app) {
+  TPoint local;
+  switch (e.type) {
+    case SDL_QUIT:
+      app.Terminate();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          app.Terminate();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          ReportSize();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (TWinControl* c = MouseTarget(e.button.x, e.button.y, local)) {
+        capture_ = c;
+        if (e.button.clicks >= 2 && e.button.clicks % 2 == 0) {
+          c->DeliverDoubleClick(Button(e.button.button), 0, local.X, local.Y);
+        } else {
+          c->DeliverMouseDown(Button(e.button.button), 0, local.X, local.Y);
+        }
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (TWinControl* c = MouseTarget(e.motion.x, e.motion.y, local)) {
+        c->DeliverMouseMove(0, local.X, local.Y);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (TWinControl* c = MouseTarget(e.button.x, e.button.y, local)) {
+        if (SDL_GetMouseState(nullptr, nullptr) == 0) capture_ = nullptr;
+        c->DeliverMouseUp(Button(e.button.button), 0, local.X, local.Y);
+      } else {
+        capture_ = nullptr;
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      int y = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      if (y == 0) break;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      TWinControl* c = form_ ? form_->FocusedControl() : nullptr;
+      if (!c && form_) c = form_->ControlAtPoint({mx, my});
+      if (c) {
+        const TPoint o = c->WindowOrigin();
+        c->DeliverWheel(0, y * static_cast<int>(WHEEL_DELTA), mx - o.X, my - o.Y);
+      }
+      break;
+    }
+    case SDL_KEYDOWN: {
+      const uint16_t key = VirtualKey(e.key.keysym.sym);
+      TWinControl* c = KeyTarget();
+      if (!c || key == 0) break;
+      c->DeliverKeyDown(key, Shift(e.key.keysym.mod));
+      const int ch = KeyCharacter(e.key.keysym.sym);
+      if (ch >= 0 && key != vk::Tab) {
+        if (TWinControl* t = KeyTarget()) t->DeliverChar(static_cast<char>(ch));
+      }
+      break;
+    }
+    case SDL_KEYUP: {
+      const uint16_t key = VirtualKey(e.key.keysym.sym);
+      if (TWinControl* c = KeyTarget(); c && key != 0) c->DeliverKeyUp(key, Shift(e.key.keysym.mod));
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      // One character per text event; only 7-bit characters reach the controls.
+      const unsigned char ch = static_cast<unsigned char>(e.text.text[0]);
+      if (ch != 0 && ch < 0x80 && e.text.text[1] == '\0') {
+        if (TWinControl* c = KeyTarget()) c->DeliverChar(static_cast<char>(ch));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TSdlHost::Run(TApplication& app) {
+  const uint32_t wake = wakeEvent_;
+  app.Queue().SetWakeHook([wake] {
+    SDL_Event e{};
+    e.type = wake;
+    SDL_PushEvent(&e);
+  });
+  SDL_StartTextInput();
+  while (!app.Terminated()) {
+    if (invalid_) Paint();
+    Present();
+    int timeout = 100;
+    if (auto next = app.Timers().NextDeadline()) {
+      const uint64_t now = app.Clock().NowMs();
+      timeout = *next > now ? static_cast<int>(std::min<uint64_t>(*next - now, 100)) : 0;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+      HandleEvent(e, app);
+      while (!app.Terminated() && SDL_PollEvent(&e)) HandleEvent(e, app);
+    }
+    app.ProcessMessages();
+  }
+  app.Queue().SetWakeHook(nullptr);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The real window: one SDL window whose whole client area is drawn by our control
+// tree. Keeps a window-sized render target (the screen) that painting and device
+// presents draw into, so the last frame stays on screen on expose. Maps SDL events
+// to control notifications and runs the window thread's loop.
+
+#include <memory>
+#include <string>
+
+#include "platform/app/application.h"
+#include "platform/app/forms.h"
+#include "platform/ui/window_host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+class TRendererCanvas;
+
+class TSdlHost final : public TWindowHost {
+ public:
+  // Opens the video subsystem; null (with a reason in error) when no display can be opened.
+  static std::unique_ptr<TSdlHost> Create(std::string& error);
+  ~TSdlHost() override;
+  TSdlHost(const TSdlHost&) = delete;
+  TSdlHost& operator=(const TSdlHost&) = delete;
+
+  // Creates the (hidden) window for form, at the form's stored outer size.
+  bool Attach(TForm& form, std::string& error);
+  // Runs the window thread until the application is terminated.
+  void Run(TApplication& app);
+
+  TCanvas* ScreenCanvas() override;
+  void Invalidate() override { invalid_ = true; }
+  void SetCursorShape(TCursor cursor) override;
+  TPoint CursorPos() const override;
+  void SetCaption(const std::string& caption) override;
+  void ShowWindow(bool maximized) override;
+  void RestoreWindow() override;
+
+  SDL_Renderer* Renderer() const { return renderer_; }
+  SDL_Window* Window() const { return window_; }
+
+ private:
+  TSdlHost();
+  void HandleEvent(const SDL_Event& event, TApplication& app);
+  void ReportSize();
+  void EnsureScreen();
+  void Paint();
+  void Present();
+  TWinControl* MouseTarget(int x, int y, TPoint& local);
+  TWinControl* KeyTarget();
+
+  TForm* form_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* screen_ = nullptr;
+  int screenW_ = 0, screenH_ = 0;
+  std::unique_ptr<TRendererCanvas> canvas_;
+  bool invalid_ = true;
+  bool dirty_ = false;
+  TWinControl* capture_ = nullptr;
+  uint32_t wakeEvent_ = 0;
+  TCursor cursor_ = crArrow;
+};

@@ -1,0 +1,378 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/ui/bitmap.h"
+
+// ---------------------------------------------------------------------------------------------
+// TCanvas
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::MoveTo(int x, int y) { pen_pos_ = TPoint{x, y}; }
+
+void TCanvas::LineTo(int x, int y) {
+  DrawLine(pen_pos_, TPoint{x, y});
+  pen_pos_ = TPoint{x, y};
+}
+
+void TCanvas::Lock() { mutex_.lock(); }
+
+bool TCanvas::TryLock() { return mutex_.try_lock(); }
+
+void TCanvas::Unlock() { mutex_.unlock(); }
+
+void TCanvas::Rectangle(const TRect& r) {
+  if (r.IsEmpty()) return;
+  const int64_t w = int64_t{r.Right} - r.Left;
+  const int64_t h = int64_t{r.Bottom} - r.Top;
+  // A frame thicker than half the rectangle would only overlap itself.
+  const int64_t t = std::min({int64_t{std::max(Pen.Width, 1)}, (w + 1) / 2, (h + 1) / 2});
+  const int ti = static_cast<int>(t);
+
+  if (Brush.Color != clNone) {
+    const TRect inner{r.Left + ti, r.Top + ti, r.Right - ti, r.Bottom - ti};
+    if (!inner.IsEmpty()) FillRect(inner);
+  }
+  if (Pen.Color == clNone) return;
+
+  // The frame as four bands, drawn as horizontal lines. Only rows inside the clip rectangle are
+  // visited, so a huge rectangle or pen costs no more than the visible area.
+  const std::array<TRect, 4> bands = {
+      TRect{r.Left, r.Top, r.Right, r.Top + ti},                   // top
+      TRect{r.Left, r.Bottom - ti, r.Right, r.Bottom},             // bottom
+      TRect{r.Left, r.Top + ti, r.Left + ti, r.Bottom - ti},       // left
+      TRect{r.Right - ti, r.Top + ti, r.Right, r.Bottom - ti},     // right
+  };
+  const TRect clip = ClipRect();
+  for (const TRect& band : bands) {
+    const TRect visible = platform::Intersect(band, clip);
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+      DrawLine(TPoint{visible.Left, y}, TPoint{visible.Right, y});
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBitmapCanvas
+
+namespace {
+
+// round(i * minor / major) with halves rounded up, exact for every int-derived input:
+// i and minor are below 2^32, so the product fits in 64 unsigned bits.
+int64_t ScaledStep(int64_t i, int64_t minor, int64_t major) {
+  const uint64_t product = static_cast<uint64_t>(i) * static_cast<uint64_t>(minor);
+  const uint64_t q = product / static_cast<uint64_t>(major);
+  const uint64_t rem = product % static_cast<uint64_t>(major);
+  return static_cast<int64_t>(q + (2 * rem >= static_cast<uint64_t>(major) ? 1 : 0));
+}
+
+// The steps i in [0, count) for which start + dir * i lies in [lo, hi).
+void StepRange(int64_t start, int dir, int64_t count, int64_t lo, int64_t hi, int64_t& first,
+               int64_t& last) {
+  if (dir > 0) {
+    first = lo - start;
+    last = hi - start;
+  } else {
+    first = start - hi + 1;
+    last = start - lo + 1;
+  }
+  first = std::max<int64_t>(first, 0);
+  last = std::min(last, count);
+}
+
+}  // namespace
+
+TRect TBitmapCanvas::ClipRect() const { return TRect{0, 0, target_.Width(), target_.Height()}; }
+
+void TBitmapCanvas::FillRect(const TRect& r) {
+  if (Brush.Color == clNone) return;
+  const TRect area = platform::Intersect(r, ClipRect());
+  if (area.IsEmpty()) return;
+  const uint32_t color = platform::D3DColor(Brush.Color, 0xFF);
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    uint32_t* row = target_.Scanline(y);
+    std::fill(row + area.Left, row + area.Right, color);
+  }
+}
+
+void TBitmapCanvas::DrawLine(TPoint from, TPoint to) {
+  if (Pen.Color == clNone) return;
+  const TRect clip = ClipRect();
+  if (clip.IsEmpty()) return;
+  const int64_t x0 = from.X, y0 = from.Y;
+  const int64_t dx = std::abs(int64_t{to.X} - x0), dy = std::abs(int64_t{to.Y} - y0);
+  const int sx = to.X >= from.X ? 1 : -1;
+  const int sy = to.Y >= from.Y ? 1 : -1;
+  if (dx == 0 && dy == 0) return;  // the only point is the excluded end point
+  const uint32_t color = platform::D3DColor(Pen.Color, 0xFF);
+
+  // Walk the major axis, but only over the steps that land inside the clip rectangle, and
+  // compute the minor coordinate of each step directly. This draws the same pixels as a
+  // Bresenham walk from the start point while costing at most the clip size, however far
+  // outside the bitmap the end points are.
+  const bool x_major = dx >= dy;
+  const int64_t major = x_major ? dx : dy;
+  const int64_t minor = x_major ? dy : dx;
+  int64_t first = 0, last = 0;
+  if (x_major) {
+    StepRange(x0, sx, major, clip.Left, clip.Right, first, last);
+  } else {
+    StepRange(y0, sy, major, clip.Top, clip.Bottom, first, last);
+  }
+  for (int64_t i = first; i < last; ++i) {
+    const int64_t m = ScaledStep(i, minor, major);
+    const int64_t x = x_major ? x0 + sx * i : x0 + sx * m;
+    const int64_t y = x_major ? y0 + sy * m : y0 + sy * i;
+    if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom) {
+      target_.Scanline(static_cast<int>(y))[x] = color;
+    }
+  }
+}
+
+void TBitmapCanvas::StretchDraw(const TRect& dest, const TBitmap& src) {
+  if (src.Empty() || dest.IsEmpty()) return;
+  const TRect visible = platform::Intersect(dest, ClipRect());
+  if (visible.IsEmpty()) return;
+  const uint32_t* pixels = src.Pixels();
+  std::vector<uint32_t> own_copy;
+  if (&src == &target_) {  // drawing a bitmap onto itself: read from a snapshot
+    own_copy.assign(pixels, pixels + static_cast<size_t>(src.Width()) * src.Height());
+    pixels = own_copy.data();
+  }
+  platform::ResampleAreaWindow(pixels, src.Width(), src.Height(), src.Width(),
+                               int64_t{dest.Right} - dest.Left, int64_t{dest.Bottom} - dest.Top,
+                               int64_t{visible.Left} - dest.Left, int64_t{visible.Top} - dest.Top,
+                               visible.Width(), visible.Height(),
+                               target_.Scanline(visible.Top) + visible.Left, target_.Width());
+}
+
+void TBitmapCanvas::Draw(int x, int y, const TBitmap& src) {
+  if (src.Empty()) return;
+  const TRect visible =
+      platform::Intersect(platform::Bounds(x, y, src.Width(), src.Height()), ClipRect());
+  if (visible.IsEmpty()) return;
+  const uint32_t* pixels = src.Pixels();
+  std::vector<uint32_t> own_copy;
+  if (&src == &target_) {  // rows may overlap: read from a snapshot
+    own_copy.assign(pixels, pixels + static_cast<size_t>(src.Width()) * src.Height());
+    pixels = own_copy.data();
+  }
+  const int64_t src_x = int64_t{visible.Left} - x;
+  const int64_t src_y = int64_t{visible.Top} - y;
+  for (int row = 0; row < visible.Height(); ++row) {
+    const uint32_t* from =
+        pixels + static_cast<size_t>(src_y + row) * static_cast<size_t>(src.Width()) + src_x;
+    std::copy(from, from + visible.Width(), target_.Scanline(visible.Top + row) + visible.Left);
+  }
+}
+
+TColor TBitmapCanvas::Pixel(int x, int y) const {
+  if (!ClipRect().Contains(TPoint{x, y})) return clNone;
+  const uint32_t argb = target_.Pixel(x, y);
+  return platform::RGBColor(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                            static_cast<uint8_t>(argb));
+}
+
+void TBitmapCanvas::SetPixel(int x, int y, TColor c) {
+  if (c == clNone) return;
+  target_.SetPixel(x, y, platform::D3DColor(c, 0xFF));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resampling
+
+namespace platform {
+namespace {
+
+// Output sizes beyond this are refused; they keep the double-precision positions exact enough.
+constexpr int64_t kMaxVirtualSize = int64_t{1} << 32;
+
+// How one output pixel along an axis is made from source pixels k0 .. k1 (inclusive): k0 with
+// weight `first`, k1 with weight `last` (when k1 > k0) and every pixel between them with
+// weight `mid`. Area averaging gives a run of full-coverage pixels between two partial ones;
+// bilinear interpolation uses k0 and k1 = k0 + 1 only.
+struct Tap {
+  int64_t k0 = 0;
+  int64_t k1 = 0;
+  double first = 1.0;
+  double mid = 0.0;
+  double last = 0.0;
+};
+
+// The taps for output positions w0 .. w0 + n - 1 of an axis scaled from s to d pixels.
+std::vector<Tap> PlanAxis(int64_t s, int64_t d, int64_t w0, int n) {
+  std::vector<Tap> taps(static_cast<size_t>(n));
+  if (s >= d) {
+    // Box filter. Measure in units of 1/d source pixel: source pixel k spans [k*d, (k+1)*d)
+    // and output pixel o spans [o*s, (o+1)*s). Here o < d <= s < 2^31, so nothing overflows.
+    const double inv_s = 1.0 / static_cast<double>(s);
+    for (int j = 0; j < n; ++j) {
+      const int64_t o = w0 + j;
+      const int64_t start = o * s;
+      const int64_t end = start + s;
+      Tap& t = taps[static_cast<size_t>(j)];
+      t.k0 = start / d;
+      t.k1 = (end - 1) / d;
+      if (t.k0 == t.k1) {
+        t.first = 1.0;
+      } else {
+        t.first = static_cast<double>((t.k0 + 1) * d - start) * inv_s;
+        t.last = static_cast<double>(end - t.k1 * d) * inv_s;
+        t.mid = static_cast<double>(d) * inv_s;
+      }
+    }
+  } else {
+    // Bilinear: output pixel centres mapped onto source pixel centres, clamped at the edges.
+    const double scale = static_cast<double>(s) / static_cast<double>(d);
+    for (int j = 0; j < n; ++j) {
+      const double pos = (static_cast<double>(w0 + j) + 0.5) * scale - 0.5;
+      Tap& t = taps[static_cast<size_t>(j)];
+      if (pos <= 0.0) {
+        t.k0 = t.k1 = 0;
+      } else {
+        t.k0 = static_cast<int64_t>(pos);
+        const double f = pos - static_cast<double>(t.k0);
+        if (t.k0 >= s - 1) {
+          t.k0 = t.k1 = s - 1;
+        } else if (f > 0.0) {
+          t.k1 = t.k0 + 1;
+          t.first = 1.0 - f;
+          t.last = f;
+        } else {
+          t.k1 = t.k0;
+        }
+      }
+    }
+  }
+  return taps;
+}
+
+inline void AddPixel(double* acc, double w, uint32_t p) {
+  acc[0] += w * static_cast<double>((p >> 24) & 0xFF);
+  acc[1] += w * static_cast<double>((p >> 16) & 0xFF);
+  acc[2] += w * static_cast<double>((p >> 8) & 0xFF);
+  acc[3] += w * static_cast<double>(p & 0xFF);
+}
+
+// Resamples one source row horizontally into out (4 doubles per window pixel: A, R, G, B).
+void HorizontalPass(const uint32_t* row, const std::vector<Tap>& taps, double* out) {
+  for (const Tap& t : taps) {
+    double acc[4] = {0.0, 0.0, 0.0, 0.0};
+    AddPixel(acc, t.first, row[t.k0]);
+    if (t.k1 > t.k0) {
+      if (t.k1 > t.k0 + 1) {
+        // The fully covered run shares one weight: sum it in integers first.
+        uint64_t sum[4] = {0, 0, 0, 0};
+        for (int64_t k = t.k0 + 1; k < t.k1; ++k) {
+          const uint32_t p = row[k];
+          sum[0] += (p >> 24) & 0xFF;
+          sum[1] += (p >> 16) & 0xFF;
+          sum[2] += (p >> 8) & 0xFF;
+          sum[3] += p & 0xFF;
+        }
+        for (int c = 0; c < 4; ++c) acc[c] += t.mid * static_cast<double>(sum[c]);
+      }
+      AddPixel(acc, t.last, row[t.k1]);
+    }
+    std::copy(acc, acc + 4, out);
+    out += 4;
+  }
+}
+
+// Keeps the two most recently used horizontally resampled rows. Output rows ask for source
+// rows in non-decreasing order, and consecutive output rows share at most their boundary rows
+// (area) or a pair of rows (bilinear), so two slots avoid all recomputation.
+class RowCache {
+ public:
+  RowCache(const uint32_t* src, int64_t sstride, const std::vector<Tap>& taps)
+      : src_(src), sstride_(sstride), taps_(taps) {
+    for (auto& slot : slots_) slot.assign(taps.size() * 4, 0.0);
+  }
+
+  const double* Get(int64_t k) {
+    for (int s = 0; s < 2; ++s) {
+      if (keys_[s] == k) {
+        last_ = s;
+        return slots_[s].data();
+      }
+    }
+    const int victim = 1 - last_;
+    HorizontalPass(src_ + k * sstride_, taps_, slots_[victim].data());
+    keys_[victim] = k;
+    last_ = victim;
+    return slots_[victim].data();
+  }
+
+ private:
+  const uint32_t* src_;
+  int64_t sstride_;
+  const std::vector<Tap>& taps_;
+  std::vector<double> slots_[2];
+  int64_t keys_[2] = {-1, -1};
+  int last_ = 0;
+};
+
+inline void AddRow(double* acc, double w, const double* row, size_t count) {
+  for (size_t i = 0; i < count; ++i) acc[i] += w * row[i];
+}
+
+inline uint32_t Channel(double v) {
+  return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 255.0));
+}
+
+}  // namespace
+
+void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_t dw, int64_t dh,
+                        int64_t wx, int64_t wy, int ww, int wh, uint32_t* dst, int dstride) {
+  if (src == nullptr || dst == nullptr || sw <= 0 || sh <= 0 || sstride < sw || ww <= 0 ||
+      wh <= 0 || dstride < ww || dw <= 0 || dh <= 0 || dw > kMaxVirtualSize ||
+      dh > kMaxVirtualSize || wx < 0 || wy < 0 || wx > dw - ww || wy > dh - wh) {
+    return;
+  }
+
+  if (sw == dw && sh == dh) {  // no scaling: copy the window
+    for (int j = 0; j < wh; ++j) {
+      const uint32_t* from = src + (wy + j) * int64_t{sstride} + wx;
+      std::copy(from, from + ww, dst + int64_t{j} * dstride);
+    }
+    return;
+  }
+
+  const std::vector<Tap> xtaps = PlanAxis(sw, dw, wx, ww);
+  const std::vector<Tap> ytaps = PlanAxis(sh, dh, wy, wh);
+  RowCache rows(src, sstride, xtaps);
+  const size_t count = static_cast<size_t>(ww) * 4;
+  std::vector<double> acc(count);
+  std::vector<double> mid(count);
+
+  for (int j = 0; j < wh; ++j) {
+    const Tap& t = ytaps[static_cast<size_t>(j)];
+    std::fill(acc.begin(), acc.end(), 0.0);
+    AddRow(acc.data(), t.first, rows.Get(t.k0), count);
+    if (t.k1 > t.k0) {
+      if (t.k1 > t.k0 + 1) {
+        std::fill(mid.begin(), mid.end(), 0.0);
+        for (int64_t k = t.k0 + 1; k < t.k1; ++k) AddRow(mid.data(), 1.0, rows.Get(k), count);
+        AddRow(acc.data(), t.mid, mid.data(), count);
+      }
+      AddRow(acc.data(), t.last, rows.Get(t.k1), count);
+    }
+    uint32_t* out = dst + int64_t{j} * dstride;
+    for (int i = 0; i < ww; ++i) {
+      const double* a = acc.data() + static_cast<size_t>(i) * 4;
+      out[i] = (Channel(a[0]) << 24) | (Channel(a[1]) << 16) | (Channel(a[2]) << 8) |
+               Channel(a[3]);
+    }
+  }
+}
+
+void ResampleArea(const uint32_t* src, int sw, int sh, int sstride, uint32_t* dst, int dw, int dh,
+                  int dstride) {
+  ResampleAreaWindow(src, sw, sh, sstride, dw, dh, 0, 0, dw, dh, dst, dstride);
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The gallery host: when the start-up timer fires it creates one carousel on the
+// panel, configures it, fills it from the picture folder beside the executable,
+// starts it, and from then on keeps it the size of the panel.
+
+#include <functional>
+#include <string>
+
+class TPictoreel;
+class TWinControl;
+
+class TWirebenchInlineCode_3F77BF0 {
+ public:
+  TWirebenchInlineCode_3F77BF0() = default;
+  TWirebenchInlineCode_3F77BF0(const TWirebenchInlineCode_3F77BF0&) = delete;
+  TWirebenchInlineCode_3F77BF0& operator=(const TWirebenchInlineCode_3F77BF0&) = delete;
+
+  // The start operation: builds the carousel. Runs once.
+  void StartGallery();
+  // The panel's resize handler: the carousel takes the panel's size.
+  void FitToPanel();
+
+  // The carousel made by StartGallery; never freed by the host.
+  TPictoreel* carousel = nullptr;
+  // The panel read from the panel data input.
+  TWinControl* panel = nullptr;
+  // Yields the panel's window control; connected by the main scheme.
+  std::function<TWinControl*()> panelDataInput;
+  // The top-level window the carousel is first made a child of.
+  TWinControl* mainWindow = nullptr;
+  // The folder to scan, ending in '/'; empty means the executable's folder plus
+  // "Images_Resized/".
+  std::string pictureFolder;
+};

@@ -1,0 +1,59 @@
+#include "shell/program.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/app/application.h"
+#include "platform/app/message_box.h"
+#include "platform/app/sdl_host.h"
+#include "shell/main_scheme.h"
+
+namespace shell {
+
+const char* const kInfoText = "\xD0\xA1\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xBE \xD0\xB2 Wirebench.";
+const char* const kInfoCaption = "Wirebench Info";
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
+  if (!args.empty() && args[0] == "/ih") {
+    line.info = true;
+    return line;
+  }
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--folder" && !args[i + 1].empty()) {
+      line.pictureFolder = args[i + 1];
+      if (line.pictureFolder.back() != '/') line.pictureFolder += '/';
+      ++i;
+    }
+  }
+  return line;
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+  const TCommandLine line = ParseCommandLine(args);
+  if (line.info) {
+    platform::ShowInfoMessageBox(kInfoText, kInfoCaption);
+    return 0;
+  }
+  TApplication app(std::make_unique<TSteadyClock>());
+  std::string error;
+  std::unique_ptr<TSdlHost> host = TSdlHost::Create(error);
+  if (!host) {
+    std::fprintf(stderr, "pictoreel: cannot open a display (%s); run it under a display, for "
+                 "example: xvfb-run -a pictoreel\n", error.c_str());
+    return 1;
+  }
+  auto scheme = std::make_unique<TClassMainForm_3E820F0>(host.get(), line.pictureFolder);
+  if (!host->Attach(*scheme->mainForm, error)) {
+    std::fprintf(stderr, "pictoreel: cannot create the main window (%s)\n", error.c_str());
+    return 1;
+  }
+  app.SetLinksActive(true);
+  app.RunStartupList();
+  host->Run(app);
+  app.SetLinksActive(false);
+  scheme.reset();
+  return 0;
+}
+
+}  // namespace shell
