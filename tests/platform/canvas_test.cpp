@@ -89,7 +89,7 @@ TEST(PlatformCanvas, LinesExcludeTheEndPointAndAreClipped) {
       {{-5, -1}, {10, -1}, ".....|.....|.....|....."},   // above the bitmap
       {{5, 0}, {5, 4}, ".....|.....|.....|....."},       // right of the bitmap
       {{2, 2}, {2, 2}, ".....|.....|.....|....."},       // zero length
-      {{-3, 5}, {5, -3}, ".....|....X|...X.|..X.."},     // crosses a corner
+      {{-3, 5}, {5, -3}, "..X..|.X...|X....|....."},     // crosses a corner
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.from.X << "," << c.from.Y << ") -> (" << c.to.X
@@ -113,11 +113,11 @@ TEST(PlatformCanvas, ConnectedLineToCallsDrawAPolyline) {
   canvas.LineTo(3, 2);
   canvas.LineTo(0, 2);
   canvas.LineTo(0, 0);
-  EXPECT_EQ(Mask(b, {{kBlack, '.'}, {kRed, 'X'}}), "XXXX|X..X|XXX.");
+  EXPECT_EQ(Mask(b, {{kBlack, '.'}, {kRed, 'X'}}), "XXXX|X..X|XXXX");
   // No pen: nothing is drawn but the pen still moves.
   canvas.Pen.Color = clNone;
   canvas.LineTo(3, 2);
-  EXPECT_EQ(Mask(b, {{kBlack, '.'}, {kRed, 'X'}}), "XXXX|X..X|XXX.");
+  EXPECT_EQ(Mask(b, {{kBlack, '.'}, {kRed, 'X'}}), "XXXX|X..X|XXXX");
   EXPECT_EQ(canvas.PenPos(), (TPoint{3, 2}));
 }
 
@@ -134,7 +134,7 @@ TEST(PlatformCanvas, RectangleDrawsAFrameInsideAndFillsTheRest) {
       {"zero pen width counts as one", {0, 0, 3, 3}, 0, clBlue,
        "PPP...|PBP...|PPP...|......|......"},
       {"hollow", {1, 1, 5, 4}, 1, clNone, "......|.PPPP.|.P..P.|.PPPP.|......"},
-      {"clipped", {-1, -1, 3, 3}, 1, clBlue, "..P...|..P...|PPP...|......|......"},
+      {"clipped", {-1, -1, 3, 3}, 1, clBlue, "BBP...|BBP...|PPP...|......|......"},
       {"one pixel", {2, 2, 3, 3}, 1, clBlue, "......|......|..P...|......|......"},
       {"empty", {2, 2, 2, 4}, 1, clBlue, "......|......|......|......|......"},
       {"huge pen on huge rectangle", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MAX, clBlue,
@@ -215,6 +215,15 @@ TEST(PlatformCanvas, DrawingABitmapOntoItselfReadsTheOriginalPixels) {
   EXPECT_EQ(b.Pixel(1, 0), 1u);
   EXPECT_EQ(b.Pixel(2, 0), 2u);
 
+  TBitmap column(1, 3);
+  column.SetPixel(0, 0, 1);
+  column.SetPixel(0, 1, 2);
+  column.SetPixel(0, 2, 3);
+  column.Canvas().Draw(0, 1, column);
+  EXPECT_EQ(column.Pixel(0, 0), 1u);
+  EXPECT_EQ(column.Pixel(0, 1), 1u);
+  EXPECT_EQ(column.Pixel(0, 2), 2u);
+
   TBitmap c(4, 1);
   for (int x = 0; x < 4; ++x) c.SetPixel(x, 0, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
   c.Canvas().StretchDraw({2, 0, 4, 1}, c);  // shrink into its own right half
@@ -222,6 +231,13 @@ TEST(PlatformCanvas, DrawingABitmapOntoItselfReadsTheOriginalPixels) {
   EXPECT_EQ(c.Pixel(1, 0), 0xFFFFFFFFu);
   EXPECT_NEAR(static_cast<int>(c.Pixel(2, 0) & 0xFF), 128, 1);
   EXPECT_NEAR(static_cast<int>(c.Pixel(3, 0) & 0xFF), 128, 1);
+
+  // Shrinking into its own lower half writes rows that later output rows still read.
+  TBitmap d(1, 4);
+  for (int y = 0; y < 4; ++y) d.SetPixel(0, y, y % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+  d.Canvas().StretchDraw({0, 2, 1, 4}, d);
+  EXPECT_NEAR(static_cast<int>(d.Pixel(0, 2) & 0xFF), 128, 1);
+  EXPECT_NEAR(static_cast<int>(d.Pixel(0, 3) & 0xFF), 128, 1);
 }
 
 TEST(PlatformCanvas, LockIsRecursiveAndExcludesOtherThreads) {

@@ -118,14 +118,45 @@ void TSdlHost::SetCaption(const std::string& caption) {
 
 void TSdlHost::ShowWindow(bool maximized) {
   if (!window_) return;
-  SDL_ShowWindow(window_);
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) {
+    SDL_GetWindowPosition(window_, &restoredX_, &restoredY_);
+    SDL_GetWindowSize(window_, &restoredW_, &restoredH_);
+  }
+  // Asking before the window is mapped records the wish on the window itself.
   if (maximized) SDL_MaximizeWindow(window_);
+  SDL_ShowWindow(window_);
+  if (maximized) {
+    SDL_MaximizeWindow(window_);
+    maximizeCheckAt_ = SDL_GetTicks64() + 400;
+  }
+  ReportSize();
+}
+
+void TSdlHost::CheckMaximize(uint64_t now) {
+  if (maximizeCheckAt_ == 0 || now < maximizeCheckAt_) return;
+  maximizeCheckAt_ = 0;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_Rect usable{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  if (w >= usable.w && h >= usable.h) return;
+  // Nobody maximized the window: fill the usable area of its display ourselves.
+  emulatedMaximized_ = true;
+  SDL_SetWindowPosition(window_, usable.x, usable.y);
+  SDL_SetWindowSize(window_, usable.w, usable.h);
   ReportSize();
 }
 
 void TSdlHost::RestoreWindow() {
   if (!window_ || !form_) return;
-  SDL_RestoreWindow(window_);
+  if (emulatedMaximized_) {
+    emulatedMaximized_ = false;
+    SDL_SetWindowPosition(window_, restoredX_, restoredY_);
+    SDL_SetWindowSize(window_, restoredW_, restoredH_);
+  } else {
+    SDL_RestoreWindow(window_);
+  }
   ReportSize();
 }
 
@@ -136,7 +167,8 @@ void TSdlHost::ReportSize() {
   SDL_GetWindowSize(window_, &w, &h);
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  const bool maximized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+  const bool maximized =
+      emulatedMaximized_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
   form_->HostResized(x - left, y - top, w + left + right, h + top + bottom, w, h,
                      maximized ? wsMaximized : wsNormal);
   invalid_ = true;
@@ -327,6 +359,7 @@ void TSdlHost::Run(TApplication& app) {
       while (!app.Terminated() && SDL_PollEvent(&e)) HandleEvent(e, app);
     }
     app.ProcessMessages();
+    CheckMaximize(SDL_GetTicks64());
   }
   app.Queue().SetWakeHook(nullptr);
 }

@@ -50,7 +50,6 @@ bool TBitmap::SetSize(int w, int h) {
   try {
     if (w == width_ || count == 0 || pixels_.empty()) {
       // Same row length (rows stay where they are), or nothing to keep.
-      if (w != width_) pixels_.clear();
       pixels_.resize(static_cast<size_t>(count), kNewPixel);
     } else {
       std::vector<uint32_t> resized(static_cast<size_t>(count), kNewPixel);

@@ -61,7 +61,8 @@ class TCanvas {
   virtual TRect ClipRect() const = 0;
 
   // Draws an outline of Pen.Width pixels (at least one) inside `r` in Pen.Color and fills the
-  // rest with Brush.Color; an empty or inverted rectangle draws nothing.
+  // rest with Brush.Color; a clNone pen leaves the outline's pixels untouched, and an empty or
+  // inverted rectangle draws nothing.
   virtual void Rectangle(const TRect& r);
 
   // Moves the pen to (x, y) without drawing.
@@ -137,7 +138,8 @@ namespace platform {
 // its size) each output pixel is the coverage-weighted average of the source pixels under its
 // footprint (a box filter with fractional edges); along an axis that grows it interpolates
 // bilinearly between pixel centres, clamping at the edges. Invalid arguments (null pointers,
-// non-positive sizes, strides smaller than the width) leave dst untouched.
+// non-positive sizes, strides smaller than the width) leave dst untouched. src and dst must not
+// overlap.
 void ResampleArea(const uint32_t* src, int sw, int sh, int sstride, uint32_t* dst, int dw, int dh,
                   int dstride);
 

@@ -1,0 +1,86 @@
+// Filling the collection from a wildcard path.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "carousel/pictoreel.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+class FolderScanTest : public AppTest {
+ protected:
+  TPictoreel c;
+  TempFolder dir;
+  std::vector<std::string> Captions() {
+    std::vector<std::string> out;
+    for (int i = 0; i < c.Images().Count(); ++i) out.push_back(c.Images()[i].Caption());
+    return out;
+  }
+};
+
+TEST_F(FolderScanTest, EntriesAreQueuedInNameOrderWithCaptionsAndPaths) {
+  dir.Write("b.jpg");
+  dir.Write("a.jpg");
+  dir.Write("notes.txt");
+  c.AddFolder(dir.Path() + "*.jpg");
+  ASSERT_EQ(Captions(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+  for (int i = 0; i < 2; ++i) {
+    const TPictoreelImage& e = c.Images()[i];
+    EXPECT_EQ(e.FullCaption(), dir.Path() + e.Caption());
+    EXPECT_EQ(e.ThreadedPictureLocation(), e.FullCaption());
+    EXPECT_EQ(e.ThreadStatus(), stInitialized);
+    EXPECT_EQ(e.PictureLocation(), "");
+    EXPECT_FALSE(e.Picture().HasGraphic());
+  }
+  EXPECT_EQ(c.InitialWindow, 1) << "lowered by the first entry only";
+}
+
+TEST_F(FolderScanTest, HiddenFilesMatchingFoldersAndOtherCaseAreIncluded) {
+  dir.Write(".hidden.jpg");
+  dir.Write("UPPER.JPG");
+  dir.Write("read-only.jpg");
+  std::filesystem::permissions(dir.Path() + "read-only.jpg", std::filesystem::perms::owner_read);
+  std::filesystem::create_directory(dir.Path() + "folder.jpg");
+  c.AddFolder(dir.Path() + "*.jpg");
+  EXPECT_EQ(Captions(),
+            (std::vector<std::string>{".hidden.jpg", "UPPER.JPG", "folder.jpg", "read-only.jpg"}));
+}
+
+TEST_F(FolderScanTest, ScanningTwiceAppendsEverythingAgain) {
+  dir.Write("x.jpg");
+  c.AddFolder(dir.Path() + "*.jpg");
+  c.AddFolder(dir.Path() + "*.jpg");
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"x.jpg", "x.jpg"}));
+  EXPECT_EQ(c.InitialWindow, 1);
+}
+
+TEST_F(FolderScanTest, EmptyOrMissingFolderAddsNothing) {
+  c.AddFolder(dir.Path() + "*.jpg");
+  c.AddFolder(dir.Path() + "missing/*.jpg");
+  c.AddFolder("");
+  EXPECT_EQ(c.Images().Count(), 0);
+  EXPECT_EQ(c.InitialWindow, 9) << "untouched";
+}
+
+TEST_F(FolderScanTest, NamesAreDataNeverInterpreted) {
+  const std::vector<std::string> names = {"a b.jpg", "q'\"uote.jpg", "$(touch pwned).jpg",
+                                          "%s%n.jpg", "new\nline.jpg", "bad\xff\xfe.jpg"};
+  for (const auto& n : names) dir.Write(n);
+  c.AddFolder(dir.Path() + "*.jpg");
+  ASSERT_EQ(c.Images().Count(), static_cast<int>(names.size()));
+  for (const auto& n : names) {
+    EXPECT_NE(std::find(Captions().begin(), Captions().end(), n), Captions().end()) << n;
+  }
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(FolderScanTest, AddPictureFileTakesTheNameAfterTheLastSlash) {
+  c.AddPictureFile("/one/two/three.jpg");
+  c.AddPictureFile("bare.jpg");
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"three.jpg", "bare.jpg"}));
+  EXPECT_EQ(c.Images()[1].FullCaption(), "bare.jpg");
+}
+
+}  // namespace

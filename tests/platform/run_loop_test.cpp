@@ -1,0 +1,121 @@
+// Window-message timers on a manual clock and synchronous calls onto the window thread.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "support/app_fixture.h"
+
+namespace {
+
+class TimerTest : public AppTest {};
+
+TEST_F(TimerTest, FiresEveryIntervalAndOnceWhenLate) {
+  int ticks = 0;
+  TTimer timer(App().Timers(), [&] { ++ticks; }, 10, true);
+  Advance(9);
+  EXPECT_EQ(ticks, 0);
+  Advance(1);
+  EXPECT_EQ(ticks, 1);
+  Advance(30);
+  EXPECT_EQ(ticks, 4);
+  // A long stall delivers one coalesced tick, not one per missed interval.
+  App().ManualClock()->Advance(1000);
+  App().ProcessMessages();
+  EXPECT_EQ(ticks, 5);
+  timer.SetEnabled(false);
+  Advance(100);
+  EXPECT_EQ(ticks, 5);
+}
+
+TEST_F(TimerTest, AutoStopCountOfOneFiresOnce) {
+  int ticks = 0;
+  TTimer timer(App().Timers(), [&] { ++ticks; }, 1000, false);
+  timer.SetInterval(200);
+  timer.SetEnabled(true);
+  timer.SetAutoStopCount(1);
+  Advance(199);
+  EXPECT_EQ(ticks, 0);
+  Advance(1);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(timer.Enabled());
+  Advance(2000);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(TimerTest, ReentrantTickIsDroppedOrQueued) {
+  for (bool queue : {false, true}) {
+    int ticks = 0;
+    TTimer timer(App().Timers(), nullptr, 10, true);
+    timer.SetQueueReentrantTicks(queue);
+    timer.SetOnTimer([&] {
+      ++ticks;
+      // The handler keeps the loop busy past its next deadline, as a handler that
+      // waits for something while serving messages does.
+      if (ticks == 1) Advance(10);
+    });
+    Advance(10);
+    EXPECT_EQ(ticks, queue ? 2 : 1) << "queue=" << queue;
+    EXPECT_EQ(timer.DroppedTicks(), queue ? 0 : 1);
+  }
+}
+
+TEST_F(TimerTest, EarlierDeadlineFiresFirstAndAHandlerMayFreeItsOwnTimer) {
+  std::vector<int> order;
+  auto late = std::make_unique<TTimer>(App().Timers(), [&] { order.push_back(2); }, 20, true);
+  std::unique_ptr<TTimer> early;
+  early = std::make_unique<TTimer>(App().Timers(), [&] {
+    order.push_back(1);
+    early.reset();
+  }, 10, true);
+  Advance(20);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(early, nullptr);
+}
+
+class WindowThreadQueueTest : public AppTest {};
+
+TEST_F(WindowThreadQueueTest, WorkerCallsRunOnTheWindowThreadWhileItWaits) {
+  TWindowThreadQueue& queue = App().Queue();
+  std::atomic<bool> done{false};
+  std::thread::id ranOn;
+  std::thread worker([&] {
+    for (int i = 0; i < 50; ++i) queue.Send([&] { ranOn = std::this_thread::get_id(); });
+    done = true;
+  });
+  // The window thread waits for the worker by serving its calls, never by blocking.
+  while (!done) {
+    queue.WaitForWork(std::chrono::milliseconds(50));
+    queue.Drain();
+  }
+  worker.join();
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_TRUE(queue.IsWindowThread());
+}
+
+TEST_F(WindowThreadQueueTest, ErrorsOfACallReachTheWorkerAndSendOnTheWindowThreadRunsAtOnce) {
+  TWindowThreadQueue& queue = App().Queue();
+  bool ran = false;
+  queue.Send([&] { ran = true; });
+  EXPECT_TRUE(ran);
+
+  std::atomic<bool> caught{false}, finished{false};
+  std::thread worker([&] {
+    try {
+      queue.Send([] { throw std::runtime_error("bad"); });
+    } catch (const std::runtime_error&) {
+      caught = true;
+    }
+    finished = true;
+  });
+  while (!finished) {
+    queue.WaitForWork(std::chrono::milliseconds(50));
+    queue.Drain();
+  }
+  worker.join();
+  EXPECT_TRUE(caught);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The main scheme, the start-up timer and the gallery host, on a headless window.
+
+#include <gtest/gtest.h>
+
+#include "carousel/pictoreel.h"
+#include "platform/app/headless_host.h"
+#include "shell/main_scheme.h"
+#include "shell/program.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+class ShellTest : public AppTest {
+ protected:
+  ShellTest() {
+    dir.Write("b.jpg");
+    dir.Write("a.jpg");
+    scheme = std::make_unique<TClassMainForm_3E820F0>(&host, dir.Path());
+    host.Attach(*scheme->mainForm);
+  }
+  ~ShellTest() override {
+    // The carousel outlives the scheme in the program; here the test frees it.
+    TPictoreel* carousel = scheme->galleryHost->carousel;
+    scheme.reset();
+    delete carousel;
+  }
+  // What the program entry does before its message loop.
+  void Start() {
+    App().SetLinksActive(true);
+    App().RunStartupList();
+  }
+  TPictoreel* Carousel() { return scheme->galleryHost->carousel; }
+  TWinControl& Panel() { return *scheme->panelContainer->panel; }
+
+  TempFolder dir;
+  THeadlessHost host{1600, 900};
+  std::unique_ptr<TClassMainForm_3E820F0> scheme;
+};
+
+TEST_F(ShellTest, ConstructedSchemeIsHiddenWithStoredBoundsAndAnArmedTimer) {
+  EXPECT_EQ(g_MainScheme, scheme.get());
+  TForm& form = *scheme->mainForm;
+  EXPECT_EQ(form.Caption(), "Form");
+  EXPECT_EQ(host.Caption(), "Form");
+  EXPECT_EQ(form.BoundsRect(), (TRect{0, 0, 1327, 646}));
+  EXPECT_EQ(form.BorderStyle(), bsSizeable);
+  EXPECT_EQ(form.WindowState(), wsMaximized);
+  EXPECT_FALSE(host.Shown());
+  EXPECT_TRUE(scheme->startupTimer->Enabled());
+  EXPECT_EQ(scheme->startupTimer->Interval(), 200u);
+  EXPECT_EQ(scheme->startupTimer->AutoStopCount(), 1);
+  EXPECT_FALSE(scheme->startupTimer->QueueReentrantTicks());
+  EXPECT_EQ(Panel().Parent(), &form);
+  EXPECT_EQ(Panel().Align(), alClient);
+  EXPECT_EQ(Carousel(), nullptr);
+}
+
+TEST_F(ShellTest, StartShowsTheWindowMaximizedAndThePanelFillsIt) {
+  Start();
+  EXPECT_TRUE(host.Shown());
+  EXPECT_TRUE(host.Maximized());
+  EXPECT_EQ(scheme->mainForm->BoundsRect(), (TRect{0, 0, 1600, 900}));
+  EXPECT_EQ(Panel().BoundsRect(), (TRect{0, 0, 1600, 900}));
+  // Restoring gives the stored size and place.
+  scheme->mainForm->SetWindowState(wsNormal);
+  EXPECT_EQ(scheme->mainForm->BoundsRect(), (TRect{0, 0, 1327, 646}));
+  EXPECT_EQ(Panel().BoundsRect(), (TRect{0, 0, 1327, 646}));
+}
+
+TEST_F(ShellTest, TimerBuildsTheCarouselOnceWithTheHostSettings) {
+  Start();
+  Advance(190);
+  EXPECT_EQ(Carousel(), nullptr);
+  Advance(10);
+  ASSERT_NE(Carousel(), nullptr);
+  TPictoreel& c = *Carousel();
+  EXPECT_EQ(c.MirrorTopAlpha(), 80);
+  EXPECT_FALSE(c.TabStop());
+  EXPECT_EQ(c.Align(), alClient);
+  EXPECT_EQ(c.BackColor(), clBlack);
+  EXPECT_EQ(c.PictureWidth(), 300);
+  EXPECT_EQ(c.PictureHeight(), 200) << "everything else keeps the control's own values";
+  EXPECT_EQ(c.MirrorBottomAlpha(), 0);
+  EXPECT_TRUE(c.Visible());
+  EXPECT_TRUE(c.HandleAllocated());
+  EXPECT_EQ(c.ParentWindow(), &Panel());
+  EXPECT_EQ(c.BoundsRect(), (TRect{0, 0, 1600, 900}));
+  ASSERT_EQ(c.Images().Count(), 2);
+  EXPECT_EQ(c.Images()[0].FullCaption(), dir.Path() + "a.jpg");
+  EXPECT_FALSE(c.AtRest) << "the first frame is due";
+
+  TPictoreel* first = Carousel();
+  Advance(2000);
+  EXPECT_EQ(Carousel(), first);
+  EXPECT_EQ(scheme->startupTimer->TickCount(), 1);
+}
+
+TEST_F(ShellTest, PanelResizesKeepTheCarouselThePanelsSize) {
+  // Before the timer a resize reaches an empty host and does nothing.
+  Start();
+  host.ResizeWindow(1000, 700);
+  EXPECT_EQ(Panel().BoundsRect(), (TRect{0, 0, 1000, 700}));
+  EXPECT_EQ(Carousel(), nullptr);
+  Advance(200);
+  ASSERT_NE(Carousel(), nullptr);
+  EXPECT_EQ(Carousel()->BoundsRect(), (TRect{0, 0, 1000, 700}));
+  host.ResizeWindow(800, 333);
+  EXPECT_EQ(Carousel()->BoundsRect(), (TRect{0, 0, 800, 333}));
+  scheme->mainForm->SetWindowState(wsMaximized);
+  EXPECT_EQ(Carousel()->BoundsRect(), (TRect{0, 0, 1600, 900}));
+}
+
+TEST_F(ShellTest, LinksDoNothingBeforeDispatchIsActive) {
+  App().RunStartupList();
+  Advance(500);
+  EXPECT_EQ(Carousel(), nullptr);
+}
+
+TEST_F(ShellTest, EmptyFolderGivesAnEmptyCarouselFilledWithItsColour) {
+  TempFolder empty;
+  scheme->galleryHost->pictureFolder = empty.Path();
+  Start();
+  Advance(200);
+  ASSERT_NE(Carousel(), nullptr);
+  EXPECT_EQ(Carousel()->Images().Count(), 0);
+  host.Paint();
+  // The panel's bevel surrounds the area; inside, the carousel painted black.
+  EXPECT_EQ(host.Surface().Pixel(100, 100) & 0xFFFFFF, 0u);
+  EXPECT_EQ(host.Surface().Pixel(1599, 899) & 0xFFFFFF, 0u);
+  // Without pictures a colour change fills at once.
+  Carousel()->SetBackColor(clRed);
+  EXPECT_EQ(host.Surface().Pixel(100, 100) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST(CommandLine, OnlyExactFirstArgumentShowsTheInformation) {
+  struct Case {
+    std::vector<std::string> args;
+    bool info;
+  } cases[] = {
+      {{"/ih"}, true},          {{"/ih", "x"}, true},  {{}, false},
+      {{"/IH"}, false},         {{"ih"}, false},       {{"x", "/ih"}, false},
+      {{"/ih "}, false},        {{"--folder", "/ih"}, false},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(shell::ParseCommandLine(k.args).info, k.info) << ::testing::PrintToString(k.args);
+  }
+  EXPECT_EQ(shell::ParseCommandLine({"--folder", "/pics"}).pictureFolder, "/pics/");
+  EXPECT_EQ(shell::ParseCommandLine({"--folder", "/pics/"}).pictureFolder, "/pics/");
+  EXPECT_EQ(shell::ParseCommandLine({"--folder"}).pictureFolder, "");
+  EXPECT_STREQ(shell::kInfoCaption, "Wirebench Info");
+  EXPECT_STREQ(shell::kInfoText, "Сделано в Wirebench.");
+}
+
+}  // namespace
