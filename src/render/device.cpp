@@ -13,9 +13,9 @@ void TPictoreel::StartDisplay() {
 }
 
 void TPictoreel::PrepareScene() {
-  // No graphics system is linked into the control yet, so the device cannot be made
-  // and nothing is prepared; the attempt is repeated at every start of the display.
-  if (!DeviceReady) DeviceReady = false;
+  // FIXME: the graphics device arrives with the next piece of work; until then no
+  // device can be made, DeviceReady stays false and nothing is prepared or drawn.
+  // The attempt is repeated at every start of the display.
   if (!DeviceReady) return;
 }
 
