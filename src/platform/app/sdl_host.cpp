@@ -122,7 +122,8 @@ void TSdlHost::ShowWindow(bool maximized) {
     SDL_GetWindowPosition(window_, &restoredX_, &restoredY_);
     SDL_GetWindowSize(window_, &restoredW_, &restoredH_);
   }
-  // Asking before the window is mapped records the wish on the window itself.
+  // Asked twice on purpose: before mapping, the request is recorded on the window
+  // itself (_NET_WM_STATE); after mapping, it goes to a window manager if one runs.
   if (maximized) SDL_MaximizeWindow(window_);
   SDL_ShowWindow(window_);
   if (maximized) {
