@@ -28,7 +28,7 @@ TPictoreelImage::~TPictoreelImage() {
   EntrySprite.Reset();
 }
 
-int TPictoreelImage::Index() const { return collection_->IndexOf(this); }
+int TPictoreelImage::Index() const { return index_; }
 
 bool TPictoreelImage::CarouselLoading() const { return owner && owner->IsLoading(); }
 
@@ -100,6 +100,7 @@ TPictoreelImages::~TPictoreelImages() { Clear(); }
 TPictoreelImage& TPictoreelImages::Add() {
   items_.push_back(std::make_unique<TPictoreelImage>(*this, nextId_++));
   TPictoreelImage& entry = *items_.back();
+  entry.index_ = Count() - 1;
   if (owner_ && Count() < owner_->InitialWindow) owner_->InitialWindow = Count();
   return entry;
 }

@@ -36,7 +36,8 @@ class TPictoreelImage : public TPersistent {
   void Assign(const TObject* source) override;
 
   TPictoreelImages& Collection() const { return *collection_; }
-  // Position in the collection.
+  // Position in the collection (entries are only ever appended or all cleared, so
+  // it is fixed when the entry is added).
   int Index() const;
   int ID() const { return id_; }
   TPictoreel* Owner() const { return owner; }
@@ -116,8 +117,10 @@ class TPictoreelImage : public TPersistent {
   bool CarouselLoading() const;
   void ReinitializeCarousel();
 
+  friend class TPictoreelImages;
   TPictoreelImages* collection_;
   int id_;
+  int index_ = 0;
   std::unique_ptr<TPicture> FPicture, FAlternatePicture;
   std::string FCaption, FFullCaption;
   std::string FPictureLocation, FThreadedPictureLocation, FAlternatePictureLocation;

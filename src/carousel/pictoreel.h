@@ -163,9 +163,27 @@ class TPictoreel : public TCustomControl {
   void ConicalStripTimerTick();
   void ImageBandTimerTick();
 
-  // --- loading (loading/) ------------------------------------------------------------------------
+  // The height of a picture in layout units (the aspect ratio applied as the mode says).
+  int LayoutHeight(const TPictoreelImage& Image);
+
+  // --- textures and load policies (loading/) ---------------------------------------------------
+  // Makes the entry's textures from its picture sources at the quality policy's sizes;
+  // QualityIndex is the entry that gets full-size textures under iqSelected (-1: none).
+  HRESULT LoadTextures(TPictoreelImage& Entry, int QualityIndex);
+  // Makes the shared vertex buffers when missing and builds the entry's vertex blocks.
+  HRESULT BuildGeometry(TPictoreelImage& Entry);
+  void EnsureImageReady(TPictoreelImage& Entry);
   void LoadVisibleImages();
   void SwitchFullQuality(int Index);
+  // Start places: every entry, one entry, and the fields they set.
+  void PlaceAllImages();
+  void PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X0, float Y0, int Index);
+  void SetStartPlace(TPictoreelImage& Entry, float X, float Y, float TX, float TY);
+
+  // --- picture geometry (render/) ----------------------------------------------------------------
+  void BuildPictureQuad(TPictoreelImage& Image, VertexBlock& Block, bool Alternate);
+  void BuildGlowFrame(TPictoreelImage& Image);
+  void ConeExtent(TPictoreelImage& Image);
 
   // --- commands (input/) ------------------------------------------------------------------------
   // Ends the zoom and flip of the selected picture and, with DoSelect, selects Index
@@ -173,8 +191,16 @@ class TPictoreel : public TCustomControl {
   void GoToImage(int X, int Y, int Index, bool DoSelect);
   TRect ImageBounds(const TPictoreelImage& image) const;
   void DoImageChanged(int previousImage, int currentImage);
+  // Dispatchers of the loading events; nothing happens without a handler.
+  void DoImageCustomDraw(int Image, TBitmap& Picture);
+  void DoImageCustomAlternateDraw(int Image, TBitmap& Picture);
+  void DoImageLoaded(int Image, bool alternate);
 
   // --- device and frames (render/) -----------------------------------------------------------
+  HRESULT InitDevice();
+  void BuildPresentParameters(TGfxPresentParameters& Params);
+  void CreateFonts();
+  void CheckDeviceLost();
   void StartDisplay();
   void PrepareScene();
   void Reinitialize();
@@ -189,6 +215,8 @@ class TPictoreel : public TCustomControl {
   // --- loader thread (loading/) ----------------------------------------------------------------
   void StartLoaderThread();
   void StopLoaderThread();
+  // The loader's end notification (window thread).
+  void LoaderThreadTerminated();
 
   // --- dialog codes -----------------------------------------------------------------------------
   // Keys wanted in dialog navigation: arrows and all keys while TabStop is on.

@@ -13,6 +13,15 @@ inline int NearestF(double v) {
   return static_cast<int>(std::nearbyint(v));
 }
 
+// Nearest integer of an extended-precision value, halves to the even neighbour.
+inline int NearestL(long double v) {
+  if (!std::isfinite(v)) return 0;
+  const long double r = std::nearbyintl(v);
+  if (r >= 2147483647.0L) return 2147483647;
+  if (r <= -2147483648.0L) return -2147483647 - 1;
+  return static_cast<int>(r);
+}
+
 // A divisor that became zero counts as 1, so no layout ever divides by zero.
 inline int Divisor(int d) { return d == 0 ? 1 : d; }
 

@@ -173,3 +173,21 @@ void TPictoreel::LayoutArrangement(int Index) {
       break;
   }
 }
+
+int TPictoreel::LayoutHeight(const TPictoreelImage& Image) {
+  const int PH = FPictureHeight;
+  int H = PH;
+  if (FImageMode == imAspectRatio &&
+      (FAnimationMode != amImageStrip || Image.Index() == CurrentIndex()) &&
+      !Image.AlternateShown) {
+    if (Image.SourceHeight != 0 && Image.SourceWidth != 0) {
+      H = layout::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth * PH);
+    } else if (Image.HasAlternate) {
+      H = (Image.AlternateSourceHeight != 0 && Image.AlternateSourceWidth != 0)
+              ? layout::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
+                                 Image.AlternateSourceWidth * PH)
+              : 0;
+    }
+  }
+  return H;
+}

@@ -1,21 +1,26 @@
-// Start and stop of the background loader, and the load policies' window steps.
+// Start and stop of the background loader.
 
 #include "carousel/pictoreel.h"
+#include "loading/loader_thread.h"
+#include "platform/app/application.h"
 
 void TPictoreel::StartLoaderThread() {
-  // The loader thread arrives with picture decoding; until then no file is decoded.
+  if (LoaderThread) return;
+  LoaderThread = std::make_unique<TImageLoaderThread>(*this);
+  LoaderThread->OnTerminate = [this] { LoaderThreadTerminated(); };
+  LoaderThread->SetPriority(tpLowest);
 }
 
-void TPictoreel::StopLoaderThread() {}
+void TPictoreel::LoaderThreadTerminated() { LoaderFinished = true; }
 
-void TPictoreel::LoadVisibleImages() {
-  AtRest = true;
-  AtRest = false;
-}
-
-void TPictoreel::SwitchFullQuality(int Index) {
-  (void)Index;
-  if (FImageQuality != iqSelected) return;
-  AtRest = true;
-  AtRest = false;
+void TPictoreel::StopLoaderThread() {
+  if (!LoaderThread) return;
+  LoaderThread->Terminate();
+  TApplication& app = TApplication::Instance();
+  // The worker's window-thread steps and its end notification run here while we wait.
+  while (!LoaderFinished && !LoaderThread->Finished()) {
+    app.Queue().WaitForWork(std::chrono::milliseconds(5));
+    app.ProcessMessages();
+  }
+  LoaderThread.reset();
 }

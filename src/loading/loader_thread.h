@@ -1,12 +1,21 @@
 #pragma once
-// The background loader that decodes queued picture files of the window in view.
+// The background loader: decodes the queued picture files of the entries in the
+// window in view, in index order, and hands each picture to its entry on the
+// window thread. It touches the carousel only in synchronous window-thread steps.
+
+#include "platform/app/thread.h"
 
 class TPictoreel;
 
-class TImageLoaderThread {
+class TImageLoaderThread : public TThread {
  public:
-  explicit TImageLoaderThread(TPictoreel& owner) : owner_(owner) {}
+  // Starts the loader at once.
+  explicit TImageLoaderThread(TPictoreel& owner);
+  ~TImageLoaderThread() override;
   TPictoreel& Owner() const { return owner_; }
+
+ protected:
+  void Execute() override;
 
  private:
   TPictoreel& owner_;

@@ -1,7 +1,71 @@
-// The device's life cycle: starting the display, re-initialising after a lost
-// device or a changed picture, releasing every device object.
+// The device's life cycle: creation with its presentation parameters and caption
+// font, starting the display, the lost-device check, the resize hook,
+// re-initialising after a lost device or a changed picture, and releasing every
+// device object.
+
+#include <stdexcept>
 
 #include "carousel/pictoreel.h"
+
+HRESULT TPictoreel::InitDevice() {
+  try {
+    Direct3D = GfxCreateSystem(gfx::kSdkVersion);
+    if (!Direct3D) return E_FAIL;
+    TGfxPresentParameters params;
+    BuildPresentParameters(params);
+    Device.Reset();
+    HRESULT hr = Direct3D->CreateDevice(
+        gfx::kAdapterDefault, gfx::kDevTypeHal, this,
+        gfx::kCreateHardwareVertexProcessing | gfx::kCreateFpuPreserve, params, Device);
+    if (Failed(hr)) {
+      Device.Reset();
+      hr = Direct3D->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, this,
+                                  gfx::kCreateSoftwareVertexProcessing | gfx::kCreateFpuPreserve,
+                                  params, Device);
+      if (Failed(hr)) return E_FAIL;
+    }
+    CreateFonts();
+    return hr;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
+void TPictoreel::BuildPresentParameters(TGfxPresentParameters& Params) {
+  Params = TGfxPresentParameters{};
+  Params.BackBufferWidth = static_cast<uint32_t>(std::max(0, Width()));
+  Params.BackBufferHeight = static_cast<uint32_t>(std::max(0, Height()));
+  Params.BackBufferFormat = gfx::kFormatUnknown;
+  Params.BackBufferCount = 0;
+  TGfxDisplayMode mode;
+  Direct3D->GetAdapterDisplayMode(gfx::kAdapterDefault, mode);
+  uint32_t levels = 0;
+  if (Succeeded(Direct3D->CheckDeviceMultiSampleType(gfx::kAdapterDefault, gfx::kDevTypeHal,
+                                                     mode.Format, true,
+                                                     gfx::kMultisampleNonMaskable, &levels))) {
+    Params.MultiSampleType = gfx::kMultisampleNonMaskable;
+    Params.MultiSampleQuality = levels - 1;
+  } else {
+    Params.MultiSampleType = gfx::kMultisampleNone;
+    Params.MultiSampleQuality = 0;
+  }
+  Params.SwapEffect = gfx::kSwapEffectDiscard;
+  Params.DeviceWindow = nullptr;
+  Params.Windowed = true;
+  Params.EnableAutoDepthStencil = true;
+  Params.AutoDepthStencilFormat = gfx::kFormatD16;
+  Params.Flags = 0;
+  Params.FullScreenRefreshRateInHz = 0;
+  Params.PresentationInterval = gfx::kPresentIntervalDefault;
+}
+
+void TPictoreel::CreateFonts() {
+  CaptionD3DFont.Reset();
+  const TFont& f = *FCaptionFont;
+  GfxCreateFont(Device.Get(), f.Height(), 0, f.Style().Contains(fsBold) ? 700 : 0, 0,
+                f.Style().Contains(fsItalic), f.Charset(), 0, gfx::kFontQualityAntialiased, 0,
+                f.Name(), CaptionD3DFont);
+}
 
 void TPictoreel::StartDisplay() {
   const int count = FImages->Count();
@@ -13,10 +77,34 @@ void TPictoreel::StartDisplay() {
 }
 
 void TPictoreel::PrepareScene() {
-  // FIXME: the graphics device arrives with the next piece of work; until then no
-  // device can be made, DeviceReady stays false and nothing is prepared or drawn.
-  // The attempt is repeated at every start of the display.
+  if (!DeviceReady) DeviceReady = Succeeded(InitDevice());
   if (!DeviceReady) return;
+  // The background shows at once, before any picture is ready.
+  const TColor back = platform::ColorToRGB(FBackColor);
+  Device->Clear(0, nullptr, gfx::kClearTarget, platform::D3DColor(back, 0), 1.0f, 0);
+  Device->Present();
+  const int end = VisibleEnd();
+  for (int i = 0; i < end; ++i) EnsureImageReady(FImages->Items(i));
+  PlaceAllImages();
+  SceneSprite.Reset();
+  GfxCreateSprite(Device.Get(), SceneSprite);
+  EnableModeTimer(true);
+  SelectImage(CurrentIndex());
+  FImages->Items(CurrentIndex()).ShowGlow = true;
+}
+
+void TPictoreel::CheckDeviceLost() {
+  if (!Device) return;
+  if (Device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) Reinitialize();
+}
+
+void TPictoreel::Resize() {
+  if (DeviceReady && Device && Succeeded(Device->TestCooperativeLevel())) {
+    TGfxPresentParameters params;
+    BuildPresentParameters(params);
+    Device->Reset(params);
+  }
+  TCustomControl::Resize();
 }
 
 void TPictoreel::StopAnimationTimers() {
@@ -82,10 +170,4 @@ void TPictoreel::ReleaseResources(bool includeDevice) {
     Device.Reset();
     Direct3D.Reset();
   }
-}
-
-void TPictoreel::Resize() {
-  // The device is reset to the new size once it exists; a size change before that
-  // only raises OnResize.
-  TCustomControl::Resize();
 }

@@ -3,9 +3,11 @@
 // maximizing are simulated on a screen of a given size. Used by tests and by the
 // headless driver.
 
+#include <memory>
 #include <string>
 
 #include "platform/app/forms.h"
+#include "platform/gfx/bitmap_output.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/window_host.h"
 
@@ -38,12 +40,16 @@ class THeadlessHost final : public TWindowHost {
   void SetCaption(const std::string& caption) override { caption_ = caption; }
   void ShowWindow(bool maximized) override;
   void RestoreWindow() override;
+  std::shared_ptr<TGfxOutput> GraphicsOutput() override { return output_; }
+  // The output devices present into; Presents() counts the presented frames.
+  TBitmapOutput& Output() { return *output_; }
 
  private:
   void Report(int left, int top, int width, int height);
 
   TForm* form_ = nullptr;
   TBitmap surface_;
+  std::shared_ptr<TBitmapOutput> output_ = std::make_shared<TBitmapOutput>(surface_);
   int screenWidth_, screenHeight_;
   std::string caption_;
   bool shown_ = false;

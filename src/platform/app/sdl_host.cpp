@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/app/renderer_canvas.h"
+#include "platform/gfx/gfx_output.h"
 
 namespace {
 
@@ -73,7 +74,34 @@ TMouseButton Button(Uint8 b) {
 
 }  // namespace
 
+// Devices of the window's controls share the window's renderer and present into
+// the host's screen at their control's place.
+class TSdlWindowOutput final : public TGfxOutput {
+ public:
+  explicit TSdlWindowOutput(TSdlHost& host) : host_(host) {}
+  std::shared_ptr<TGfxRendererContext> SharedRenderer() override { return host_.context_; }
+  bool Accelerated() const override {
+    SDL_RendererInfo info{};
+    return host_.renderer_ && SDL_GetRendererInfo(host_.renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  }
+  void Present(SDL_Renderer* renderer, SDL_Texture* backBuffer, int w, int h,
+               TPoint origin) override {
+    host_.EnsureScreen();
+    if (!host_.screen_ || SDL_SetRenderTarget(renderer, host_.screen_) != 0) return;
+    SDL_SetTextureBlendMode(backBuffer, SDL_BLENDMODE_NONE);
+    const SDL_Rect dst{origin.X, origin.Y, w, h};
+    SDL_RenderCopy(renderer, backBuffer, nullptr, &dst);
+    host_.dirty_ = true;
+  }
+
+ private:
+  TSdlHost& host_;
+};
+
 TSdlHost::TSdlHost() = default;
+
+std::shared_ptr<TGfxOutput> TSdlHost::GraphicsOutput() { return output_; }
 
 std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -86,6 +114,9 @@ std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
 }
 
 TSdlHost::~TSdlHost() {
+  // Device objects that outlive the window must no longer touch its renderer.
+  if (context_) context_->alive = false;
+  output_.reset();
   canvas_.reset();
   if (screen_) SDL_DestroyTexture(screen_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -109,6 +140,10 @@ bool TSdlHost::Attach(TForm& form, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  context_ = std::make_shared<TGfxRendererContext>();
+  context_->renderer = renderer_;
+  context_->ReadLimits();
+  output_ = std::make_shared<TSdlWindowOutput>(*this);
   return true;
 }
 
@@ -271,6 +306,18 @@ void TSdlHost::HandleEvent(const SDL_Event& e, TApplication& app) {
         default:
           break;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // Render targets lost their contents (or every texture is gone): the devices
+      // re-initialise at their next frame, the screen is made and painted anew.
+      if (output_) output_->NoteLoss();
+      if (e.type == SDL_RENDER_DEVICE_RESET && screen_) {
+        SDL_DestroyTexture(screen_);
+        screen_ = nullptr;
+      }
+      invalid_ = true;
+      dirty_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (TWinControl* c = MouseTarget(e.button.x, e.button.y, local)) {

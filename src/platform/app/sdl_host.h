@@ -16,6 +16,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 class TRendererCanvas;
+struct TGfxRendererContext;
+class TSdlWindowOutput;
 
 class TSdlHost final : public TWindowHost {
  public:
@@ -37,11 +39,13 @@ class TSdlHost final : public TWindowHost {
   void SetCaption(const std::string& caption) override;
   void ShowWindow(bool maximized) override;
   void RestoreWindow() override;
+  std::shared_ptr<TGfxOutput> GraphicsOutput() override;
 
   SDL_Renderer* Renderer() const { return renderer_; }
   SDL_Window* Window() const { return window_; }
 
  private:
+  friend class TSdlWindowOutput;
   TSdlHost();
   void HandleEvent(const SDL_Event& event, TApplication& app);
   void ReportSize();
@@ -57,6 +61,8 @@ class TSdlHost final : public TWindowHost {
   SDL_Texture* screen_ = nullptr;
   int screenW_ = 0, screenH_ = 0;
   std::unique_ptr<TRendererCanvas> canvas_;
+  std::shared_ptr<TGfxRendererContext> context_;
+  std::shared_ptr<TSdlWindowOutput> output_;
   bool invalid_ = true;
   bool dirty_ = false;
   TWinControl* capture_ = nullptr;

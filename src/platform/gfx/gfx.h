@@ -1,21 +1,192 @@
 #pragma once
-// Device objects of our small graphics layer, modelled on the Direct3D 9 objects the
-// carousel draws with. All are counted (IGfxUnknown); the control and its entries
-// hold them in TComPtr fields.
+// Our small graphics device, modelled on the Direct3D 9 calls the carousel draws
+// with: a graphics system that creates devices for a window, a device with one
+// back buffer, vertex buffers, textures made from bitmaps, sprites as blend
+// brackets and text fonts. Every object is counted (IGfxUnknown) and held in
+// TComPtr fields; results are HRESULT-style codes. The implementation renders
+// through SDL; this header is free of SDL so that the control never sees it.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx/com_ptr.h"
+#include "platform/ui/types.h"
 
-class IGfxTexture : public IGfxUnknown {};
-class IGfxSprite : public IGfxUnknown {};
-class IGfxVertexBuffer : public IGfxUnknown {};
-class IGfxFont : public IGfxUnknown {};
-class IGfxDevice : public IGfxUnknown {};
-class IGfxSystem : public IGfxUnknown {};
+class TBitmap;
+class TWinControl;
 
-// HRESULT-style results of the device-facing operations.
+// --- results ----------------------------------------------------------------------------
 using HRESULT = int32_t;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868u);
+constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869u);
+constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
+constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
+constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
 constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
+constexpr bool Failed(HRESULT hr) { return hr < 0; }
+
+// --- values of the calls ------------------------------------------------------------------
+namespace gfx {
+constexpr uint32_t kSdkVersion = 0x80000020;  // version 32 with the top bit set
+constexpr uint32_t kAdapterDefault = 0;
+constexpr uint32_t kDevTypeHal = 1;
+constexpr uint32_t kCreateFpuPreserve = 0x02;
+constexpr uint32_t kCreateSoftwareVertexProcessing = 0x20;
+constexpr uint32_t kCreateHardwareVertexProcessing = 0x40;
+constexpr uint32_t kFormatUnknown = 0;
+constexpr uint32_t kFormatX8R8G8B8 = 22;
+constexpr uint32_t kFormatD16 = 80;
+constexpr uint32_t kMultisampleNone = 0;
+constexpr uint32_t kMultisampleNonMaskable = 1;
+constexpr uint32_t kSwapEffectDiscard = 1;
+constexpr uint32_t kPresentIntervalDefault = 0;
+constexpr uint32_t kPoolDefault = 0;
+constexpr uint32_t kPoolManaged = 1;
+constexpr uint32_t kClearTarget = 1;
+constexpr uint32_t kPrimitiveTriangleStrip = 5;
+constexpr uint32_t kTransformWorld = 256;
+constexpr uint32_t kFilterNone = 1;
+constexpr uint32_t kSpriteAlphaBlend = 0x10;
+constexpr uint32_t kTextCalcRect = 0x400;
+constexpr uint32_t kTextNoClip = 0x100;
+constexpr uint32_t kFontQualityAntialiased = 4;
+}  // namespace gfx
+
+struct TGfxDisplayMode {
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+  uint32_t RefreshRate = 0;
+  uint32_t Format = gfx::kFormatUnknown;
+};
+
+struct TGfxPresentParameters {
+  uint32_t BackBufferWidth = 0;
+  uint32_t BackBufferHeight = 0;
+  uint32_t BackBufferFormat = gfx::kFormatUnknown;
+  uint32_t BackBufferCount = 0;
+  uint32_t MultiSampleType = gfx::kMultisampleNone;
+  uint32_t MultiSampleQuality = 0;
+  uint32_t SwapEffect = gfx::kSwapEffectDiscard;
+  TWinControl* DeviceWindow = nullptr;
+  bool Windowed = true;
+  bool EnableAutoDepthStencil = false;
+  uint32_t AutoDepthStencilFormat = gfx::kFormatUnknown;
+  uint32_t Flags = 0;
+  uint32_t FullScreenRefreshRateInHz = 0;
+  uint32_t PresentationInterval = gfx::kPresentIntervalDefault;
+};
+
+// A 4 x 4 row-vector matrix: a point (x, y, z, 1) times the matrix.
+struct TGfxMatrix {
+  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+struct TGfxVector2 {
+  float x = 0;
+  float y = 0;
+};
+
+// --- objects ----------------------------------------------------------------------------------
+class IGfxTexture : public IGfxUnknown {
+ public:
+  // The size the texture was made at.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+};
+
+class IGfxVertexBuffer : public IGfxUnknown {
+ public:
+  // Maps `size` bytes from `offset` (size 0: to the end) for writing.
+  virtual HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
+  virtual HRESULT Unlock() = 0;
+  virtual uint32_t Length() const = 0;
+};
+
+class IGfxSprite : public IGfxUnknown {
+ public:
+  // Until End, drawing is alpha-blended when flags hold gfx::kSpriteAlphaBlend.
+  virtual HRESULT Begin(uint32_t flags) = 0;
+  virtual HRESULT End() = 0;
+};
+
+class IGfxFont : public IGfxUnknown {
+ public:
+  // With gfx::kTextCalcRect: sets rect's right and bottom to the text's extent from
+  // its left and top and draws nothing. Otherwise draws text with its top-left corner
+  // at rect's top-left in the ARGB colour. Returns the text height (0 on failure).
+  virtual int DrawText(IGfxSprite* sprite, const std::string& text, TRect& rect,
+                       uint32_t format, uint32_t argb) = 0;
+};
+
+class IGfxDevice : public IGfxUnknown {
+ public:
+  // S_OK, D3DERR_DEVICELOST (lost, cannot be reset yet) or D3DERR_DEVICENOTRESET
+  // (lost, can be reset).
+  virtual HRESULT TestCooperativeLevel() = 0;
+  // Makes the back buffer anew at the size of params.
+  virtual HRESULT Reset(TGfxPresentParameters& params) = 0;
+  virtual HRESULT Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb,
+                        float z, uint32_t stencil) = 0;
+  virtual HRESULT BeginScene() = 0;
+  virtual HRESULT EndScene() = 0;
+  // Shows the back buffer in the device's window, at the window's place.
+  virtual HRESULT Present() = 0;
+  virtual HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
+                                     uint32_t pool, TComPtr<IGfxVertexBuffer>& out) = 0;
+  virtual HRESULT SetTexture(uint32_t stage, IGfxTexture* texture) = 0;
+  virtual HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
+                                  uint32_t stride) = 0;
+  virtual HRESULT SetFVF(uint32_t fvf) = 0;
+  virtual HRESULT SetTransform(uint32_t state, const TGfxMatrix& matrix) = 0;
+  virtual HRESULT DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t count) = 0;
+  // The behaviour flags the device was created with.
+  virtual uint32_t BehaviorFlags() const = 0;
+  virtual int BackBufferWidth() const = 0;
+  virtual int BackBufferHeight() const = 0;
+  // Copies the back buffer into out (opaque pixels); false when there is none.
+  virtual bool ReadBackBuffer(TBitmap& out) = 0;
+};
+
+class IGfxSystem : public IGfxUnknown {
+ public:
+  virtual HRESULT GetAdapterDisplayMode(uint32_t adapter, TGfxDisplayMode& mode) = 0;
+  // S_OK with the number of quality levels when the adapter offers the multisample
+  // type for the format, else D3DERR_NOTAVAILABLE.
+  virtual HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType,
+                                             uint32_t format, bool windowed,
+                                             uint32_t multiSampleType,
+                                             uint32_t* qualityLevels) = 0;
+  // A device for focusWindow, presenting into the window it lives in. Hardware vertex
+  // processing asks for an accelerated renderer, software vertex processing accepts
+  // SDL's software renderer.
+  virtual HRESULT CreateDevice(uint32_t adapter, uint32_t deviceType, TWinControl* focusWindow,
+                               uint32_t behaviorFlags, TGfxPresentParameters& params,
+                               TComPtr<IGfxDevice>& out) = 0;
+};
+
+// --- creation functions ---------------------------------------------------------------------
+// The graphics system, or an empty pointer when there is none.
+TComPtr<IGfxSystem> GfxCreateSystem(uint32_t sdkVersion);
+HRESULT GfxCreateSprite(IGfxDevice* device, TComPtr<IGfxSprite>& out);
+HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t width, uint32_t weight,
+                      uint32_t mipLevels, bool italic, uint32_t charset, uint32_t outputPrecision,
+                      uint32_t quality, uint32_t pitchAndFamily, const std::string& faceName,
+                      TComPtr<IGfxFont>& out);
+// A texture of width x height (0: the image's size) from the image's pixels, copied
+// without scaling; an empty image is invalid data. Textures are opaque. A size above
+// the device's limit is made at the largest size it can, keeping the proportions.
+HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uint32_t width,
+                                   uint32_t height, uint32_t mipLevels, uint32_t usage,
+                                   uint32_t format, uint32_t pool, uint32_t filter,
+                                   uint32_t mipFilter, uint32_t colorKey,
+                                   TComPtr<IGfxTexture>& out);
+// Scaling about a centre, rotation about a centre, then translation; null vectors and
+// zero angles leave their step out.
+void GfxMatrixTransformation2D(TGfxMatrix& out, const TGfxVector2* scalingCentre,
+                               float scalingRotation, const TGfxVector2* scaling,
+                               const TGfxVector2* rotationCentre, float rotation,
+                               const TGfxVector2* translation);

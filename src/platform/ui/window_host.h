@@ -2,12 +2,14 @@
 // What a top-level control needs from the window it lives in. The SDL host and the
 // headless host implement it; controls never see SDL.
 
+#include <memory>
 #include <string>
 
 #include "platform/ui/keys.h"
 #include "platform/ui/types.h"
 
 class TCanvas;
+class TGfxOutput;
 
 class TWindowHost {
  public:
@@ -26,4 +28,7 @@ class TWindowHost {
   virtual void ShowWindow(bool maximized) { (void)maximized; }
   // Restores a maximized window to its stored bounds.
   virtual void RestoreWindow() {}
+  // Where graphics devices of the window's controls draw and present; null when the
+  // window offers no graphics.
+  virtual std::shared_ptr<TGfxOutput> GraphicsOutput() { return nullptr; }
 };

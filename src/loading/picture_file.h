@@ -1,0 +1,27 @@
+#pragma once
+// Decoding picture files into bitmaps, on the window thread or the loader thread.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/ui/bitmap.h"
+#include "platform/ui/picture.h"
+
+// Raised when a file opens but holds no picture we can decode.
+class EInvalidGraphic : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A new bitmap of the file's picture at its own pixel size. A file that cannot be
+// opened gives an empty 0 x 0 bitmap; one that opens but cannot be decoded raises
+// EInvalidGraphic. Safe to call from any thread.
+std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName);
+
+// Picture's graphic becomes the bitmap of LoadPictureFile; its error passes on.
+void LoadPictureFromFile(TPicture& Picture, const std::string& FileName);
+
+// Whether a line on stderr tells why a picture is missing (on unless the
+// environment variable PICTOREEL_QUIET is set).
+bool PictureDiagnosticsEnabled();

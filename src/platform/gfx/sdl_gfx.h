@@ -1,0 +1,119 @@
+#pragma once
+// The SDL implementation of the graphics device (internal to the platform layer).
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_output.h"
+
+class TSdlGfxDevice final : public IGfxDevice {
+ public:
+  TSdlGfxDevice(std::shared_ptr<TGfxOutput> output, std::shared_ptr<TGfxRendererContext> context,
+                TWinControl* window, uint32_t behaviorFlags);
+  ~TSdlGfxDevice() override;
+
+  // Makes the back buffer; false when the renderer refuses it.
+  bool MakeBackBuffer(int w, int h);
+
+  HRESULT TestCooperativeLevel() override;
+  HRESULT Reset(TGfxPresentParameters& params) override;
+  HRESULT Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb, float z,
+                uint32_t stencil) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Present() override;
+  HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
+                             TComPtr<IGfxVertexBuffer>& out) override;
+  HRESULT SetTexture(uint32_t stage, IGfxTexture* texture) override;
+  HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
+                          uint32_t stride) override;
+  HRESULT SetFVF(uint32_t fvf) override;
+  HRESULT SetTransform(uint32_t state, const TGfxMatrix& matrix) override;
+  HRESULT DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t count) override;
+  uint32_t BehaviorFlags() const override { return flags_; }
+  int BackBufferWidth() const override { return backW_; }
+  int BackBufferHeight() const override { return backH_; }
+  bool ReadBackBuffer(TBitmap& out) override;
+
+  // Selects the back buffer as the renderer's target; false when drawing is impossible.
+  bool Bind();
+  SDL_Renderer* Renderer() const { return context_->renderer; }
+  const std::shared_ptr<TGfxRendererContext>& Context() const { return context_; }
+  // Alpha blending, switched by sprite brackets.
+  void SetBlending(bool on) { blending_ = on; }
+  bool Blending() const { return blending_; }
+
+  enum class TLoss { kNone, kLost, kResettable };
+  void SetLoss(TLoss loss) { loss_ = loss; }
+  TLoss Loss() const { return loss_; }
+  bool IsLost() const;
+
+ private:
+  std::weak_ptr<TGfxOutput> output_;
+  std::shared_ptr<TGfxRendererContext> context_;
+  TWinControl* window_;
+  uint32_t flags_;
+  uint32_t lossCountAtCreation_ = 0;
+  TLoss loss_ = TLoss::kNone;
+  SDL_Texture* back_ = nullptr;
+  int backW_ = 0, backH_ = 0;
+  bool inScene_ = false;
+  bool blending_ = false;
+  TComPtr<IGfxTexture> texture_;
+  TComPtr<IGfxVertexBuffer> stream_;
+  uint32_t streamOffset_ = 0, streamStride_ = 0;
+  uint32_t fvf_ = 0;
+  TGfxMatrix world_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+class TSdlGfxTexture final : public IGfxTexture {
+ public:
+  TSdlGfxTexture(std::shared_ptr<TGfxRendererContext> context, SDL_Texture* texture, int w, int h)
+      : context_(std::move(context)), texture_(texture), w_(w), h_(h) {}
+  ~TSdlGfxTexture() override;
+  int Width() const override { return w_; }
+  int Height() const override { return h_; }
+  SDL_Texture* Handle() const { return texture_; }
+
+ private:
+  std::shared_ptr<TGfxRendererContext> context_;
+  SDL_Texture* texture_;
+  int w_, h_;
+};
+
+class TSdlGfxVertexBuffer final : public IGfxVertexBuffer {
+ public:
+  explicit TSdlGfxVertexBuffer(uint32_t length) : data_(length) {}
+  HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
+  HRESULT Unlock() override;
+  uint32_t Length() const override { return static_cast<uint32_t>(data_.size()); }
+  const uint8_t* Data() const { return data_.data(); }
+
+ private:
+  std::vector<uint8_t> data_;
+  bool locked_ = false;
+};
+
+class TSdlGfxSprite final : public IGfxSprite {
+ public:
+  explicit TSdlGfxSprite(TSdlGfxDevice* device) : device_(TComPtr<IGfxDevice>::Attach(device)) {
+    device->AddRef();
+  }
+  HRESULT Begin(uint32_t flags) override;
+  HRESULT End() override;
+
+ private:
+  TComPtr<IGfxDevice> device_;
+  bool begun_ = false;
+};
+
+namespace platform {
+// Devices register themselves so that tests can make them lost.
+void GfxRegisterDevice(TSdlGfxDevice* device);
+void GfxUnregisterDevice(TSdlGfxDevice* device);
+}  // namespace platform

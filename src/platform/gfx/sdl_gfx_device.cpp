@@ -1,0 +1,285 @@
+// The device: back buffer, scenes, clearing, presenting, drawing state and triangle
+// strips, with the vertex buffers, textures and sprites it makes.
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/gfx/gfx_faults.h"
+#include "platform/gfx/sdl_gfx.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/control.h"
+
+namespace {
+
+SDL_Color ToSdlColor(uint32_t argb) {
+  return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                   static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
+}
+
+}  // namespace
+
+TSdlGfxDevice::TSdlGfxDevice(std::shared_ptr<TGfxOutput> output,
+                             std::shared_ptr<TGfxRendererContext> context, TWinControl* window,
+                             uint32_t behaviorFlags)
+    : output_(output), context_(std::move(context)), window_(window), flags_(behaviorFlags) {
+  lossCountAtCreation_ = output->LossCount();
+  platform::GfxRegisterDevice(this);
+}
+
+TSdlGfxDevice::~TSdlGfxDevice() {
+  platform::GfxUnregisterDevice(this);
+  texture_.Reset();
+  stream_.Reset();
+  if (back_ && context_->alive) SDL_DestroyTexture(back_);
+}
+
+bool TSdlGfxDevice::MakeBackBuffer(int w, int h) {
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (!context_->alive) return false;
+  // The back buffer has no alpha channel, as the desktop format has none: clearing
+  // to a colour with alpha 0 still shows the colour.
+  SDL_Texture* fresh =
+      SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!fresh) return false;
+  if (back_) SDL_DestroyTexture(back_);
+  back_ = fresh;
+  backW_ = w;
+  backH_ = h;
+  return true;
+}
+
+bool TSdlGfxDevice::IsLost() const {
+  if (loss_ != TLoss::kNone) return true;
+  auto output = output_.lock();
+  return !output || output->LossCount() != lossCountAtCreation_ || !context_->alive;
+}
+
+bool TSdlGfxDevice::Bind() {
+  if (!back_ || !context_->alive) return false;
+  if (SDL_GetRenderTarget(context_->renderer) != back_) {
+    if (SDL_SetRenderTarget(context_->renderer, back_) != 0) return false;
+  }
+  return true;
+}
+
+HRESULT TSdlGfxDevice::TestCooperativeLevel() {
+  platform::GfxLogCall("TestCooperativeLevel");
+  if (loss_ == TLoss::kLost) return D3DERR_DEVICELOST;
+  if (IsLost()) return D3DERR_DEVICENOTRESET;
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::Reset(TGfxPresentParameters& params) {
+  platform::GfxLogCall("Reset");
+  if (loss_ == TLoss::kLost) return D3DERR_DEVICELOST;
+  if (!MakeBackBuffer(static_cast<int>(params.BackBufferWidth),
+                      static_cast<int>(params.BackBufferHeight))) {
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  loss_ = TLoss::kNone;
+  if (auto output = output_.lock()) lossCountAtCreation_ = output->LossCount();
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb,
+                             float z, uint32_t stencil) {
+  (void)z;
+  (void)stencil;
+  platform::GfxLogCall("Clear");
+  if (IsLost()) return S_OK;
+  if (!(flags & gfx::kClearTarget)) return S_OK;
+  if (!Bind()) return D3DERR_INVALIDCALL;
+  SDL_Renderer* r = context_->renderer;
+  const SDL_Color c = ToSdlColor(argb);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  if (count == 0 || !rects) {
+    SDL_RenderClear(r);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      const SDL_Rect sr{rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height()};
+      SDL_RenderFillRect(r, &sr);
+    }
+  }
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::BeginScene() {
+  platform::GfxLogCall("BeginScene");
+  if (IsLost()) return D3DERR_DEVICELOST;
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::EndScene() {
+  platform::GfxLogCall("EndScene");
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::Present() {
+  platform::GfxLogCall("Present");
+  if (IsLost()) return D3DERR_DEVICELOST;
+  auto output = output_.lock();
+  if (!output || !back_) return D3DERR_INVALIDCALL;
+  output->Present(context_->renderer, back_, backW_, backH_, window_->WindowOrigin());
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
+                                          uint32_t pool, TComPtr<IGfxVertexBuffer>& out) {
+  (void)usage;
+  (void)fvf;
+  (void)pool;
+  platform::GfxLogCall("CreateVertexBuffer");
+  out.Reset();
+  if (platform::GfxFaults().failVertexBuffer) return D3DERR_OUTOFVIDEOMEMORY;
+  if (length == 0 || length > (64u << 20)) return D3DERR_INVALIDCALL;
+  out = TComPtr<IGfxVertexBuffer>::Attach(new TSdlGfxVertexBuffer(length));
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::SetTexture(uint32_t stage, IGfxTexture* texture) {
+  platform::GfxLogCall("SetTexture");
+  if (stage != 0) return D3DERR_INVALIDCALL;
+  if (texture) texture->AddRef();
+  texture_ = TComPtr<IGfxTexture>::Attach(texture);
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
+                                       uint32_t stride) {
+  platform::GfxLogCall("SetStreamSource");
+  if (stream != 0) return D3DERR_INVALIDCALL;
+  if (buffer) buffer->AddRef();
+  stream_ = TComPtr<IGfxVertexBuffer>::Attach(buffer);
+  streamOffset_ = offset;
+  streamStride_ = stride;
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::SetFVF(uint32_t fvf) {
+  platform::GfxLogCall("SetFVF");
+  fvf_ = fvf;
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::SetTransform(uint32_t state, const TGfxMatrix& matrix) {
+  platform::GfxLogCall("SetTransform");
+  if (state != gfx::kTransformWorld) return S_OK;
+  world_ = matrix;
+  return S_OK;
+}
+
+HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t count) {
+  platform::GfxLogCall("DrawPrimitive");
+  // Vertices are x, y, z floats, an ARGB colour and u, v floats: 24 bytes.
+  constexpr uint32_t kStride = 24;
+  if (type != gfx::kPrimitiveTriangleStrip || streamStride_ != kStride || !stream_) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (count == 0) return S_OK;
+  const auto* vb = static_cast<const TSdlGfxVertexBuffer*>(stream_.Get());
+  const uint64_t first = streamOffset_ + uint64_t{startVertex} * kStride;
+  const uint64_t n = uint64_t{count} + 2;
+  if (first + n * kStride > vb->Length()) return D3DERR_INVALIDCALL;
+  if (IsLost()) return S_OK;
+  if (!Bind()) return D3DERR_INVALIDCALL;
+
+  const auto& m = world_.m;
+  vertices_.resize(n);
+  for (uint64_t i = 0; i < n; ++i) {
+    float v[6];
+    std::memcpy(v, vb->Data() + first + i * kStride, sizeof v);
+    uint32_t argb = 0;
+    std::memcpy(&argb, vb->Data() + first + i * kStride + 12, 4);
+    const float x = v[0], y = v[1], z = v[2];
+    const float tx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+    const float ty = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+    // A point that left the number line cannot be drawn; the whole strip is skipped.
+    if (!std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(v[4]) || !std::isfinite(v[5])) {
+      return S_OK;
+    }
+    vertices_[i].position = SDL_FPoint{tx, ty};
+    vertices_[i].color = ToSdlColor(argb);
+    vertices_[i].tex_coord = SDL_FPoint{v[4], v[5]};
+  }
+  indices_.resize(size_t{count} * 3);
+  for (uint32_t t = 0; t < count; ++t) {
+    indices_[t * 3] = static_cast<int>(t);
+    indices_[t * 3 + 1] = static_cast<int>(t + 1);
+    indices_[t * 3 + 2] = static_cast<int>(t + 2);
+  }
+  SDL_Texture* tex = nullptr;
+  if (texture_) tex = static_cast<TSdlGfxTexture*>(texture_.Get())->Handle();
+  const SDL_BlendMode mode = blending_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, mode);
+  } else {
+    SDL_SetRenderDrawBlendMode(context_->renderer, mode);
+  }
+  SDL_RenderGeometry(context_->renderer, tex, vertices_.data(), static_cast<int>(n),
+                     indices_.data(), static_cast<int>(indices_.size()));
+  return S_OK;
+}
+
+bool TSdlGfxDevice::ReadBackBuffer(TBitmap& out) {
+  if (!Bind() || !out.SetSize(backW_, backH_)) return false;
+  return SDL_RenderReadPixels(context_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(),
+                              backW_ * 4) == 0;
+}
+
+// --- textures, vertex buffers, sprites ----------------------------------------------------
+
+TSdlGfxTexture::~TSdlGfxTexture() {
+  if (texture_ && context_->alive) SDL_DestroyTexture(texture_);
+}
+
+HRESULT TSdlGfxVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
+  (void)flags;
+  platform::GfxLogCall("Lock");
+  if (data) *data = nullptr;
+  if (platform::GfxFaults().failLock || !data || locked_) return D3DERR_INVALIDCALL;
+  if (offset > data_.size() || (size != 0 && uint64_t{offset} + size > data_.size())) {
+    return D3DERR_INVALIDCALL;
+  }
+  locked_ = true;
+  *data = data_.data() + offset;
+  return S_OK;
+}
+
+HRESULT TSdlGfxVertexBuffer::Unlock() {
+  platform::GfxLogCall("Unlock");
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return S_OK;
+}
+
+HRESULT TSdlGfxSprite::Begin(uint32_t flags) {
+  platform::GfxLogCall("SpriteBegin");
+  auto* device = static_cast<TSdlGfxDevice*>(device_.Get());
+  if (begun_) return D3DERR_INVALIDCALL;
+  begun_ = true;
+  device->SetBlending((flags & gfx::kSpriteAlphaBlend) != 0);
+  return S_OK;
+}
+
+HRESULT TSdlGfxSprite::End() {
+  platform::GfxLogCall("SpriteEnd");
+  if (!begun_) return D3DERR_INVALIDCALL;
+  begun_ = false;
+  static_cast<TSdlGfxDevice*>(device_.Get())->SetBlending(false);
+  return S_OK;
+}
+
+HRESULT GfxCreateSprite(IGfxDevice* device, TComPtr<IGfxSprite>& out) {
+  platform::GfxLogCall("CreateSprite");
+  out.Reset();
+  if (!device) return D3DERR_INVALIDCALL;
+  if (platform::GfxFaults().failSprite) return E_OUTOFMEMORY;
+  out = TComPtr<IGfxSprite>::Attach(new TSdlGfxSprite(static_cast<TSdlGfxDevice*>(device)));
+  return S_OK;
+}

@@ -1,0 +1,109 @@
+// The graphics system: device creation for a control's window, the display mode and
+// the multisampling check.
+
+#include <SDL.h>
+
+#include "platform/gfx/gfx_faults.h"
+#include "platform/gfx/sdl_gfx.h"
+#include "platform/ui/control.h"
+#include "platform/ui/window_host.h"
+
+TGfxRendererContext::~TGfxRendererContext() {
+  if (!owned) return;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (surface) SDL_FreeSurface(surface);
+}
+
+void TGfxRendererContext::ReadLimits() {
+  SDL_RendererInfo info{};
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+    if (info.max_texture_width > 0) maxTextureWidth = info.max_texture_width;
+    if (info.max_texture_height > 0) maxTextureHeight = info.max_texture_height;
+  }
+}
+
+namespace {
+
+class TSdlGfxSystem final : public IGfxSystem {
+ public:
+  HRESULT GetAdapterDisplayMode(uint32_t adapter, TGfxDisplayMode& mode) override {
+    platform::GfxLogCall("GetAdapterDisplayMode");
+    if (adapter != gfx::kAdapterDefault) return D3DERR_INVALIDCALL;
+    mode = TGfxDisplayMode{};
+    mode.Format = gfx::kFormatX8R8G8B8;
+    SDL_DisplayMode dm{};
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &dm) == 0) {
+      mode.Width = static_cast<uint32_t>(dm.w);
+      mode.Height = static_cast<uint32_t>(dm.h);
+      mode.RefreshRate = static_cast<uint32_t>(dm.refresh_rate);
+    }
+    return S_OK;
+  }
+
+  HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
+                                     bool windowed, uint32_t multiSampleType,
+                                     uint32_t* qualityLevels) override {
+    (void)deviceType;
+    (void)format;
+    (void)windowed;
+    platform::GfxLogCall("CheckDeviceMultiSampleType");
+    if (qualityLevels) *qualityLevels = 0;
+    if (adapter != gfx::kAdapterDefault) return D3DERR_INVALIDCALL;
+    // SDL's renderers draw without multisampling; only an injected adapter offers it.
+    const uint32_t levels = platform::GfxFaults().multisampleQualityLevels;
+    if (multiSampleType != gfx::kMultisampleNonMaskable || levels == 0) return D3DERR_NOTAVAILABLE;
+    if (qualityLevels) *qualityLevels = levels;
+    return S_OK;
+  }
+
+  HRESULT CreateDevice(uint32_t adapter, uint32_t deviceType, TWinControl* focusWindow,
+                       uint32_t behaviorFlags, TGfxPresentParameters& params,
+                       TComPtr<IGfxDevice>& out) override {
+    platform::GfxLogCall("CreateDevice");
+    out.Reset();
+    if (adapter != gfx::kAdapterDefault || deviceType != gfx::kDevTypeHal || !focusWindow) {
+      return D3DERR_INVALIDCALL;
+    }
+    TWindowHost* host = focusWindow->Host();
+    std::shared_ptr<TGfxOutput> output = host ? host->GraphicsOutput() : nullptr;
+    if (!output) return D3DERR_NOTAVAILABLE;
+    const platform::TGfxFaults& faults = platform::GfxFaults();
+    if (behaviorFlags & gfx::kCreateHardwareVertexProcessing) {
+      if (faults.refuseAccelerated || !output->Accelerated()) return D3DERR_NOTAVAILABLE;
+    } else if (behaviorFlags & gfx::kCreateSoftwareVertexProcessing) {
+      if (faults.refuseSoftware) return D3DERR_NOTAVAILABLE;
+    } else {
+      return D3DERR_INVALIDCALL;
+    }
+
+    std::shared_ptr<TGfxRendererContext> context = output->SharedRenderer();
+    if (!context) {
+      // A renderer of the device's own on a small surface; everything it draws goes
+      // to render-target textures, so the surface's size does not matter.
+      context = std::make_shared<TGfxRendererContext>();
+      context->owned = true;
+      context->surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (context->surface) context->renderer = SDL_CreateSoftwareRenderer(context->surface);
+      if (!context->renderer) return D3DERR_NOTAVAILABLE;
+      context->ReadLimits();
+    }
+    if (!context->alive || !context->renderer) return D3DERR_NOTAVAILABLE;
+
+    auto* device = new TSdlGfxDevice(output, context, focusWindow, behaviorFlags);
+    TComPtr<IGfxDevice> held = TComPtr<IGfxDevice>::Attach(device);
+    if (!device->MakeBackBuffer(static_cast<int>(params.BackBufferWidth),
+                                static_cast<int>(params.BackBufferHeight))) {
+      return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    out = std::move(held);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+TComPtr<IGfxSystem> GfxCreateSystem(uint32_t sdkVersion) {
+  platform::GfxLogCall("CreateSystem");
+  if (sdkVersion != gfx::kSdkVersion || platform::GfxFaults().noSystem) return nullptr;
+  return TComPtr<IGfxSystem>::Attach(new TSdlGfxSystem());
+}
