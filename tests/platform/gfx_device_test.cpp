@@ -1,0 +1,284 @@
+// The graphics device on a headless window: what drawing and presenting put on the
+// window, textures, fonts, matrices, loss and the injected faults.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/app/forms.h"
+#include "platform/app/headless_host.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_faults.h"
+#include "render/vertex.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+class GfxDeviceTest : public AppTest {
+ protected:
+  GfxDeviceTest() {
+    platform::GfxResetFaults();
+    host.Attach(form);
+    form.SetBounds(0, 0, 200, 100);
+    form.CreateMainWindow();
+    App().RunStartupList();
+    control.SetBounds(20, 10, 100, 60);
+    control.SetParent(&form);
+    system = GfxCreateSystem(gfx::kSdkVersion);
+  }
+  ~GfxDeviceTest() override { platform::GfxResetFaults(); }
+
+  TComPtr<IGfxDevice> MakeDevice(uint32_t flags = gfx::kCreateSoftwareVertexProcessing) {
+    TGfxPresentParameters p;
+    p.BackBufferWidth = 100;
+    p.BackBufferHeight = 60;
+    TComPtr<IGfxDevice> d;
+    EXPECT_EQ(system->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, &control, flags, p, d),
+              S_OK);
+    return d;
+  }
+
+  // Puts four vertices of a w x h quad with the given colour into a vertex buffer.
+  TComPtr<IGfxVertexBuffer> Quad(IGfxDevice* d, float w, float h, uint32_t argb) {
+    TComPtr<IGfxVertexBuffer> vb;
+    EXPECT_EQ(d->CreateVertexBuffer(sizeof(VertexBlock), 0, kQuadVertexFormat, gfx::kPoolManaged, vb),
+              S_OK);
+    VertexBlock block{};
+    block[0] = {0, 0, 0, argb, 0, 0};
+    block[1] = {w, 0, 0, argb, 1, 0};
+    block[2] = {0, h, 0, argb, 0, 1};
+    block[3] = {w, h, 0, argb, 1, 1};
+    void* data = nullptr;
+    EXPECT_EQ(vb->Lock(0, 0, &data, 0), S_OK);
+    std::memcpy(data, block.data(), sizeof block);
+    vb->Unlock();
+    return vb;
+  }
+
+  uint32_t At(int x, int y) { return host.Surface().Pixel(x, y) & 0xFFFFFFu; }
+
+  THeadlessHost host{800, 600};
+  TForm form{nullptr};
+  TCustomControl control{nullptr};
+  TComPtr<IGfxSystem> system;
+};
+
+TEST_F(GfxDeviceTest, CreationFollowsTheRendererOnOffer) {
+  struct Case {
+    bool refuseAccelerated, refuseSoftware;
+    uint32_t flags;
+    HRESULT expected;
+  } cases[] = {
+      {false, false, gfx::kCreateHardwareVertexProcessing, S_OK},
+      {true, false, gfx::kCreateHardwareVertexProcessing, D3DERR_NOTAVAILABLE},
+      {true, false, gfx::kCreateSoftwareVertexProcessing, S_OK},
+      {false, true, gfx::kCreateSoftwareVertexProcessing, D3DERR_NOTAVAILABLE},
+      {false, false, 0, D3DERR_INVALIDCALL},
+  };
+  for (const Case& k : cases) {
+    platform::GfxFaults().refuseAccelerated = k.refuseAccelerated;
+    platform::GfxFaults().refuseSoftware = k.refuseSoftware;
+    TGfxPresentParameters p;
+    TComPtr<IGfxDevice> d;
+    EXPECT_EQ(system->CreateDevice(0, gfx::kDevTypeHal, &control, k.flags, p, d), k.expected);
+    EXPECT_EQ(bool(d), k.expected == S_OK);
+  }
+  platform::GfxFaults().noSystem = true;
+  EXPECT_FALSE(GfxCreateSystem(gfx::kSdkVersion));
+  platform::GfxFaults().noSystem = false;
+  EXPECT_FALSE(GfxCreateSystem(32)) << "only the version the control was built for";
+
+  TCustomControl orphan(nullptr);
+  TGfxPresentParameters p;
+  TComPtr<IGfxDevice> d;
+  EXPECT_EQ(system->CreateDevice(0, gfx::kDevTypeHal, &orphan, gfx::kCreateSoftwareVertexProcessing,
+                                 p, d),
+            D3DERR_NOTAVAILABLE)
+      << "a control outside any window has nowhere to present";
+}
+
+TEST_F(GfxDeviceTest, MultisamplingIsOfferedOnlyWhenTheAdapterHasIt) {
+  uint32_t levels = 7;
+  EXPECT_EQ(system->CheckDeviceMultiSampleType(0, gfx::kDevTypeHal, gfx::kFormatX8R8G8B8, true,
+                                               gfx::kMultisampleNonMaskable, &levels),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(levels, 0u);
+  platform::GfxFaults().multisampleQualityLevels = 4;
+  EXPECT_EQ(system->CheckDeviceMultiSampleType(0, gfx::kDevTypeHal, gfx::kFormatX8R8G8B8, true,
+                                               gfx::kMultisampleNonMaskable, &levels),
+            S_OK);
+  EXPECT_EQ(levels, 4u);
+}
+
+TEST_F(GfxDeviceTest, ClearAndPresentFillTheControlsPlaceOnly) {
+  host.Surface().Fill(0xFF000000u);
+  TComPtr<IGfxDevice> d = MakeDevice();
+  ASSERT_EQ(d->BackBufferWidth(), 100);
+  // Alpha 0, as the carousel clears: the colour still shows.
+  d->Clear(0, nullptr, gfx::kClearTarget, 0x00FF8000u, 1.0f, 0);
+  EXPECT_EQ(d->Present(), S_OK);
+  EXPECT_EQ(At(20, 10), 0xFF8000u);
+  EXPECT_EQ(At(119, 69), 0xFF8000u);
+  EXPECT_EQ(At(19, 10), 0u);
+  EXPECT_EQ(At(120, 69), 0u);
+  EXPECT_EQ(At(20, 70), 0u);
+  EXPECT_EQ(host.Output().Presents(), 1);
+}
+
+TEST_F(GfxDeviceTest, StripsAreTexturedTintedTransformedAndBlendedInsideASprite) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  TBitmap picture(2, 2);
+  picture.Fill(0xFFFFFFFFu);
+  TComPtr<IGfxTexture> tex;
+  ASSERT_EQ(GfxCreateTextureFromBitmap(d.Get(), picture, 0, 0, 1, 0, 0, 0, gfx::kFilterNone,
+                                       gfx::kFilterNone, 0, tex),
+            S_OK);
+  TComPtr<IGfxSprite> sprite;
+  ASSERT_EQ(GfxCreateSprite(d.Get(), sprite), S_OK);
+  // A 10 x 10 quad, scaled by 2 about (5, 5) and moved by (10, 4): it covers
+  // x 5..25, y -1..19 of the back buffer.
+  TComPtr<IGfxVertexBuffer> vb = Quad(d.Get(), 10, 10, 0x80FF0000u);
+  TGfxMatrix world;
+  const TGfxVector2 centre{5, 5}, scaling{2, 2}, move{10, 4};
+  GfxMatrixTransformation2D(world, &centre, 0, &scaling, nullptr, 0, &move);
+  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF0000FFu, 1.0f, 0);
+  ASSERT_EQ(d->BeginScene(), S_OK);
+  sprite->Begin(gfx::kSpriteAlphaBlend);
+  d->SetTransform(gfx::kTransformWorld, world);
+  d->SetTexture(0, tex.Get());
+  d->SetStreamSource(0, vb.Get(), 0, sizeof(QuadVertex));
+  d->SetFVF(kQuadVertexFormat);
+  EXPECT_EQ(d->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2), S_OK);
+  sprite->End();
+  d->EndScene();
+  TBitmap back;
+  ASSERT_TRUE(d->ReadBackBuffer(back));
+  // White texture times half-transparent red, over blue: about half red, half blue.
+  const uint32_t mid = back.Pixel(15, 9);
+  EXPECT_NEAR(static_cast<int>((mid >> 16) & 0xFF), 128, 6);
+  EXPECT_NEAR(static_cast<int>(mid & 0xFF), 127, 6);
+  EXPECT_EQ(back.Pixel(3, 9) & 0xFFFFFFu, 0x0000FFu) << "left of the scaled quad";
+  EXPECT_EQ(back.Pixel(27, 9) & 0xFFFFFFu, 0x0000FFu) << "right of it";
+  EXPECT_EQ(back.Pixel(15, 21) & 0xFFFFFFu, 0x0000FFu) << "below it";
+
+  // A strip reaching past the buffer is refused, not read out of bounds.
+  EXPECT_EQ(d->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 398, 2), D3DERR_INVALIDCALL);
+}
+
+TEST_F(GfxDeviceTest, MatrixScalesAboutItsCentreThenMoves) {
+  TGfxMatrix m;
+  const TGfxVector2 centre{100, 50}, scaling{0.5f, 2.0f}, move{-10, 20};
+  GfxMatrixTransformation2D(m, &centre, 0, &scaling, nullptr, 0, &move);
+  const auto map = [&](float x, float y) {
+    return std::pair<float, float>{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
+                                   x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+  };
+  EXPECT_EQ(map(100, 50), (std::pair<float, float>{90, 70})) << "the centre only moves";
+  EXPECT_EQ(map(0, 0), (std::pair<float, float>{40, -30}));
+  EXPECT_EQ(map(200, 100), (std::pair<float, float>{140, 170}));
+}
+
+TEST_F(GfxDeviceTest, TexturesKeepTheirSizeUnlessTheDeviceCannotMakeIt) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  TBitmap picture(256, 128);
+  TComPtr<IGfxTexture> tex;
+  const auto make = [&](const TBitmap& b) {
+    return GfxCreateTextureFromBitmap(d.Get(), b, 0, 0, 1, 0, 0, 0, gfx::kFilterNone,
+                                      gfx::kFilterNone, 0, tex);
+  };
+  ASSERT_EQ(make(picture), S_OK);
+  EXPECT_EQ(tex->Width(), 256);
+  EXPECT_EQ(tex->Height(), 128);
+  platform::GfxFaults().maxTextureSize = 64;
+  ASSERT_EQ(make(picture), S_OK);
+  EXPECT_EQ(tex->Width(), 64);
+  EXPECT_EQ(tex->Height(), 32) << "the proportions are kept";
+  EXPECT_EQ(make(TBitmap()), D3DXERR_INVALIDDATA) << "an empty image is no texture";
+  EXPECT_FALSE(tex);
+  platform::GfxFaults().failTexture = true;
+  EXPECT_TRUE(Failed(make(picture)));
+}
+
+TEST_F(GfxDeviceTest, FontsMeasureAndDrawText) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  TComPtr<IGfxFont> font;
+  ASSERT_EQ(GfxCreateFont(d.Get(), -20, 0, 700, 0, false, 0, 0, gfx::kFontQualityAntialiased, 0,
+                          "Arial", font),
+            S_OK);
+  TRect r{5, 5, 5, 5};
+  const int h = font->DrawText(nullptr, "Beacon", r, gfx::kTextCalcRect, 0);
+  EXPECT_GT(h, 15);
+  EXPECT_EQ(r.Bottom, 5 + h);
+  EXPECT_GT(r.Width(), 40);
+  EXPECT_LT(r.Width(), 95);
+  TRect two{0, 0, 0, 0};
+  EXPECT_EQ(font->DrawText(nullptr, "a\nb", two, gfx::kTextCalcRect, 0), 2 * h)
+      << "a new line starts a second line";
+  TRect odd{0, 0, 0, 0};
+  EXPECT_GT(font->DrawText(nullptr, std::string("caf\xE9 \xFF"), odd, gfx::kTextCalcRect, 0), 0)
+      << "bytes that are no UTF-8 are still shown";
+
+  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
+  font->DrawText(nullptr, "Beacon", r, 0, 0xFFFFFFFFu);
+  TBitmap back;
+  ASSERT_TRUE(d->ReadBackBuffer(back));
+  int lit = 0, outside = 0;
+  for (int y = 0; y < back.Height(); ++y) {
+    for (int x = 0; x < back.Width(); ++x) {
+      if ((back.Pixel(x, y) & 0xFF) < 128) continue;
+      if (r.Contains({x, y})) ++lit; else ++outside;
+    }
+  }
+  EXPECT_GT(lit, 50);
+  EXPECT_EQ(outside, 0) << "text lands inside its measured rectangle";
+  platform::GfxFaults().failFont = true;
+  EXPECT_TRUE(Failed(GfxCreateFont(d.Get(), -20, 0, 0, 0, false, 0, 0, 4, 0, "Arial", font)));
+}
+
+TEST_F(GfxDeviceTest, LostDevicesReportItAndDropFrames) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  EXPECT_EQ(d->TestCooperativeLevel(), S_OK);
+  platform::GfxLoseDevices(false);
+  EXPECT_EQ(d->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(d->BeginScene(), D3DERR_DEVICELOST);
+  EXPECT_EQ(d->Present(), D3DERR_DEVICELOST);
+  platform::GfxMakeLostDevicesResettable();
+  EXPECT_EQ(d->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  TComPtr<IGfxDevice> fresh = MakeDevice();
+  EXPECT_EQ(fresh->TestCooperativeLevel(), S_OK) << "a device made after the loss works";
+  TGfxPresentParameters p;
+  p.BackBufferWidth = 50;
+  p.BackBufferHeight = 40;
+  EXPECT_EQ(d->Reset(p), S_OK);
+  EXPECT_EQ(d->TestCooperativeLevel(), S_OK);
+  EXPECT_EQ(d->BackBufferWidth(), 50);
+}
+
+TEST_F(GfxDeviceTest, LocksFailWhenToldAndStayInsideTheBuffer) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  TComPtr<IGfxVertexBuffer> vb;
+  ASSERT_EQ(d->CreateVertexBuffer(9600, 0, kQuadVertexFormat, gfx::kPoolManaged, vb), S_OK);
+  void* data = nullptr;
+  EXPECT_EQ(vb->Lock(9000, 1000, &data, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(data, nullptr);
+  platform::GfxFaults().failLock = true;
+  EXPECT_EQ(vb->Lock(0, 0, &data, 0), D3DERR_INVALIDCALL);
+  platform::GfxFaults().failVertexBuffer = true;
+  EXPECT_TRUE(Failed(d->CreateVertexBuffer(9600, 0, kQuadVertexFormat, gfx::kPoolManaged, vb)));
+  EXPECT_FALSE(vb);
+}
+
+TEST_F(GfxDeviceTest, ObjectsAreCountedAndOutliveTheirMaker) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  TComPtr<IGfxSprite> sprite;
+  GfxCreateSprite(d.Get(), sprite);
+  EXPECT_EQ(d->RefCount(), 2) << "the sprite holds its device";
+  TBitmap picture(4, 4);
+  TComPtr<IGfxTexture> tex;
+  GfxCreateTextureFromBitmap(d.Get(), picture, 0, 0, 1, 0, 0, 0, 1, 1, 0, tex);
+  d.Reset();
+  sprite.Reset();
+  EXPECT_EQ(tex->Width(), 4) << "a texture stays usable after its device is gone";
+}
+
+}  // namespace
