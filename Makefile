@@ -4,10 +4,10 @@
 #   make deps     install the Debian packages (quiet when all are present)
 #   make build    configure build/ if needed and compile
 #   make run      build and start the viewer (ARGS="--folder DIR" passes arguments)
-#   make test     build and run the tests
+#   make test     build and run the tests, then the threaded ones under ThreadSanitizer
 #   make bench    build and run the benchmarks
 #   make format   clang-format the sources
-#   make clean    remove build/
+#   make clean    remove build/ and build-tsan/
 
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
@@ -21,7 +21,7 @@ BENCH := $(BUILD_DIR)/bin/pictoreel_bench
 XVFB_COMMAND := xvfb-run -a -s "-screen 0 1920x1080x24" $(VIEWER)
 FORMAT_DIRS := src tests bench tools apps
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test test-threads bench format clean
 
 all: build
 
@@ -55,12 +55,19 @@ run: deps build
 
 test: deps build
 	ctest --test-dir "$(BUILD_DIR)" --output-on-failure --no-tests=error
-# ---------------------------------------------------------------------------
-# TO BE ADDED HERE, as further steps of `make test`:
-#   - the end-to-end tests: the viewer driven under Xvfb;
-#   - a ThreadSanitizer build: a second build folder configured with
-#     -DPICTOREEL_SANITIZE=thread, and its ctest run.
-# ---------------------------------------------------------------------------
+	@$(MAKE) --no-print-directory test-threads
+
+# The tests of everything that runs on more than one thread, built and run again
+# under ThreadSanitizer in a build folder of their own.
+TSAN_DIR ?= build-tsan
+TSAN_FILTER := LoaderTest.*:WindowThreadQueueTest.*:TimerTest.*:DeviceTest.*:TexturesTest.*:LoadPoliciesTest.*:PictureDecoder*
+test-threads: deps
+	@if [ ! -f "$(TSAN_DIR)/CMakeCache.txt" ]; then \
+	  cmake -S . -B "$(TSAN_DIR)" -DPICTOREEL_SANITIZE=thread -DPICTOREEL_BENCH=OFF >/dev/null; \
+	fi
+	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(TSAN_DIR)" -j$(JOBS) --target pictoreel_tests
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" PICTOREEL_QUIET=1 \
+	  "$(TSAN_DIR)/bin/pictoreel_tests" --gtest_filter='$(TSAN_FILTER)' --gtest_brief=1
 
 bench: deps build
 	@if [ -x "$(BENCH)" ]; then \
@@ -81,4 +88,4 @@ format:
 	fi
 
 clean:
-	rm -rf "$(BUILD_DIR)"
+	rm -rf "$(BUILD_DIR)" "$(TSAN_DIR)"

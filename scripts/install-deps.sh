@@ -15,8 +15,8 @@ PACKAGES=(
   fontconfig fonts-liberation
   # software OpenGL, so the renderer works on machines without a GPU
   libgl1-mesa-dri
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev
+  # tests and benchmarks (libjpeg writes JPEG variants TurboJPEG cannot)
+  libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
   # headless display and desktop tooling for end-to-end tests
   xvfb xauth xdotool x11-utils openbox imagemagick
 )

@@ -1,0 +1,136 @@
+// JPEG decoding with TurboJPEG, straight into the bitmap's rows.
+
+#include <turbojpeg.h>
+
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "platform/imaging/decoders.h"
+
+namespace platform::detail {
+namespace {
+
+struct TjDestroyer {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+// One decompressor per call: a TurboJPEG handle must not be shared between threads, and creating
+// one costs little next to decoding a picture.
+using TjHandle = std::unique_ptr<void, TjDestroyer>;
+
+// TurboJPEG's limit of 500 scans per progressive JPEG. Without it a small file made of
+// thousands of (mostly empty) scans makes the decoder walk the whole picture once per scan,
+// which can take minutes.
+constexpr int kDecodeFlags = TJFLAG_LIMITSCANS;
+
+// The TurboJPEG pixel format whose bytes in memory are TBitmap's 0xAARRGGBB words. With the
+// alpha variants TurboJPEG writes 0xFF into the alpha byte, so the pixels come out opaque.
+constexpr int kBitmapPixelFormat =
+    std::endian::native == std::endian::little ? TJPF_BGRA : TJPF_ARGB;
+
+std::string TjError(tjhandle handle) {
+  const char* text = tjGetErrorStr2(handle);
+  return text ? text : "unknown error";
+}
+
+// True when the header carries Adobe's APP14 marker, as libjpeg recognises it (12 bytes starting
+// with "Adobe"). Only the markers before the first scan are examined.
+bool HasAdobeMarker(const uint8_t* data, size_t size) {
+  size_t pos = 2;  // after SOI
+  while (pos + 4 <= size) {
+    if (data[pos] != 0xFF || data[pos + 1] == 0xFF) {
+      ++pos;  // garbage or fill bytes before a marker, skipped like libjpeg does
+      continue;
+    }
+    const uint8_t marker = data[pos + 1];
+    if (marker == 0xDA || marker == 0xD9) return false;  // SOS or EOI: the header is over
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      pos += 2;  // markers without a length
+      continue;
+    }
+    const size_t length = size_t{data[pos + 2]} << 8 | data[pos + 3];
+    if (length < 2) return false;
+    if (marker == 0xEE && length >= 2 + 12 && pos + 4 + 12 <= size &&
+        std::memcmp(data + pos + 4, "Adobe", 5) == 0) {
+      return true;
+    }
+    pos += 2 + length;
+  }
+  return false;
+}
+
+// Turns the CMYK bytes TurboJPEG wrote into the bitmap's words into 0xFFRRGGBB, in place (both
+// take four bytes per pixel). TurboJPEG leaves this to the caller; with no colour profile to go
+// by, the plain formula R = (1 - C)(1 - K) and so on is as good as any.
+//
+// Photoshop, which writes most CMYK JPEGs, stores every channel inverted (0 means full ink) and
+// marks its files with the Adobe marker; TurboJPEG's own CMYK conversions assume the same. So
+// with the marker the channels are taken as inverted, without it as plain ink amounts, as
+// libvips does.
+void ConvertCmykPixels(TBitmap& out, bool inverted) {
+  uint32_t* pixels = out.Pixels();
+  const size_t count = static_cast<size_t>(out.Width()) * static_cast<size_t>(out.Height());
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t cmyk[4];
+    std::memcpy(cmyk, pixels + i, 4);
+    if (!inverted) {
+      for (uint8_t& channel : cmyk) channel = static_cast<uint8_t>(255 - channel);
+    }
+    // Now each channel is the share of paper left uncovered by that ink, 255 meaning all.
+    const uint32_t k = cmyk[3];
+    const uint32_t r = (cmyk[0] * k + 127) / 255;
+    const uint32_t g = (cmyk[1] * k + 127) / 255;
+    const uint32_t b = (cmyk[2] * k + 127) / 255;
+    pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
+  }
+}
+
+}  // namespace
+
+TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::string& reason) {
+  out.SetSize(0, 0);
+  const TjHandle tj(tjInitDecompress());
+  if (!tj) {
+    reason = "cannot start the JPEG decoder: " + TjError(nullptr);
+    return TDecodeStatus::kCannotDecode;
+  }
+  const auto jpeg_size = static_cast<unsigned long>(size);
+  int width = 0, height = 0, subsampling = -1, colorspace = -1;
+  if (tjDecompressHeader3(tj.get(), data, jpeg_size, &width, &height, &subsampling, &colorspace) !=
+      0) {
+    // A warning (stray bytes before a marker, say) still leaves a usable header. A fatal error
+    // may be reported as a warning when one came before it, but then TurboJPEG has left at least
+    // one of these values unset or invalid, so they decide.
+    const bool usable = tjGetErrorCode(tj.get()) == TJERR_WARNING && width > 0 && height > 0 &&
+                        subsampling >= 0 && colorspace >= 0;
+    if (!usable) {
+      reason = "the JPEG header is damaged: " + TjError(tj.get());
+      return TDecodeStatus::kCannotDecode;
+    }
+  }
+  if (!CheckPictureSize(width, height, reason)) return TDecodeStatus::kCannotDecode;
+  if (!out.SetSize(width, height)) {
+    reason = "not enough memory for " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels";
+    return TDecodeStatus::kCannotDecode;
+  }
+
+  const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+  // Rows are exactly `width` pixels apart, so TurboJPEG writes the whole bitmap in one go.
+  auto* rows = reinterpret_cast<unsigned char*>(out.Pixels());
+  const int pitch = width * 4;  // JPEG sides are at most 65535 pixels
+  if (tjDecompress2(tj.get(), data, jpeg_size, rows, width, pitch, height,
+                    cmyk ? int{TJPF_CMYK} : kBitmapPixelFormat, kDecodeFlags) != 0) {
+    // A warning means the data was damaged or ended early; what was decoded is kept and the
+    // rest comes out grey, as image viewers show such files. Anything else is fatal.
+    if (tjGetErrorCode(tj.get()) != TJERR_WARNING) {
+      reason = "cannot decode the JPEG: " + TjError(tj.get());
+      out.SetSize(0, 0);
+      return TDecodeStatus::kCannotDecode;
+    }
+  }
+  if (cmyk) ConvertCmykPixels(out, HasAdobeMarker(data, size));
+  return TDecodeStatus::kDecoded;
+}
+
+}  // namespace platform::detail

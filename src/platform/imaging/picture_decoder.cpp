@@ -1,0 +1,107 @@
+#include "platform/imaging/picture_decoder.h"
+
+#include <new>
+#include <vector>
+
+#include "platform/imaging/decoders.h"
+
+namespace platform {
+namespace {
+
+using detail::TPictureFormat;
+
+TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size, TBitmap& out,
+                               std::string& reason) {
+  if (size == 0) {
+    reason = "the file is empty";
+    return TDecodeStatus::kCannotDecode;
+  }
+  if (size > kMaxPictureBytes) {
+    reason = "larger than 256 MiB";
+    return TDecodeStatus::kCannotDecode;
+  }
+  const TPictureFormat format = detail::SniffFormat(data, size);
+  switch (format) {
+    case TPictureFormat::kJpeg:
+      return detail::DecodeJpeg(data, size, out, reason);
+    case TPictureFormat::kPng:
+    case TPictureFormat::kGif:
+    case TPictureFormat::kBmp:
+      if (!detail::CheckHeaderSize(format, data, size, reason)) {
+        return TDecodeStatus::kCannotDecode;
+      }
+      return detail::DecodeWithSdlImage(format, data, size, out, reason);
+    case TPictureFormat::kUnknown:
+      break;
+  }
+  reason = "not a JPEG, PNG, GIF or BMP picture";
+  return TDecodeStatus::kCannotDecode;
+}
+
+// Runs `decode` with `out` emptied first, and turns whatever it throws into kCannotDecode so that
+// no exception leaves the decoder. On failure `out` is 0x0; `reason`, when given, is filled in.
+template <typename Decode>
+TDecodeStatus Guarded(TBitmap& out, std::string* reason, Decode&& decode) {
+  out.SetSize(0, 0);
+  TDecodeStatus status = TDecodeStatus::kCannotDecode;
+  std::string why;
+  try {
+    status = decode(why);
+  } catch (const std::bad_alloc&) {
+    status = TDecodeStatus::kCannotDecode;
+    why.clear();
+    why.shrink_to_fit();
+    try {
+      why = "not enough memory";
+    } catch (...) {
+    }
+  } catch (...) {
+    status = TDecodeStatus::kCannotDecode;
+    why.clear();
+  }
+  if (status != TDecodeStatus::kDecoded) out.SetSize(0, 0);
+  if (reason) {
+    try {
+      *reason = status == TDecodeStatus::kDecoded ? std::string() : std::move(why);
+    } catch (...) {
+      reason->clear();
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+const char* ToString(TDecodeStatus status) {
+  switch (status) {
+    case TDecodeStatus::kDecoded:
+      return "decoded";
+    case TDecodeStatus::kCannotOpen:
+      return "cannot open";
+    case TDecodeStatus::kCannotDecode:
+      return "cannot decode";
+  }
+  return "unknown status";
+}
+
+TDecodeStatus DecodePictureFile(const std::string& path, TBitmap& out, std::string* reason) {
+  return Guarded(out, reason, [&](std::string& why) {
+    std::vector<uint8_t> bytes;
+    const TDecodeStatus read = detail::ReadRegularFile(path, bytes, why);
+    if (read != TDecodeStatus::kDecoded) return read;
+    return DecodeKnownBytes(bytes.data(), bytes.size(), out, why);
+  });
+}
+
+TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
+                                 std::string* reason) {
+  return Guarded(out, reason, [&](std::string& why) {
+    if (data == nullptr && size != 0) {
+      why = "no data";
+      return TDecodeStatus::kCannotDecode;
+    }
+    return DecodeKnownBytes(data, size, out, why);
+  });
+}
+
+}  // namespace platform

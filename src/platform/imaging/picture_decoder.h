@@ -1,0 +1,55 @@
+// Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG, BMP and GIF through
+// SDL2_image.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/bitmap.h"
+
+namespace platform {
+
+// Files (and byte buffers) larger than this are refused before a single byte is read: 256 MiB.
+inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
+
+// Pictures whose header claims more pixels than this are refused before any pixel memory is
+// allocated: 100 megapixels (400 MB as a bitmap).
+inline constexpr int64_t kMaxPicturePixels = 100'000'000;
+
+enum class TDecodeStatus {
+  kDecoded,       // the picture is in the bitmap
+  kCannotOpen,    // no regular file could be opened and read at that path
+  kCannotDecode,  // the bytes are no picture we can decode, or break a limit
+};
+
+// A short name for a status, for logs and test messages.
+const char* ToString(TDecodeStatus status);
+
+// Decodes the picture file at `path` into `out`.
+//
+// The format is recognised by the first bytes of the file, never by its name: JPEG (baseline,
+// progressive, arithmetic-coded; colour, grayscale, CMYK and YCCK), PNG, BMP and GIF (its first
+// frame). Only regular files are read (symbolic links to them are followed); FIFOs, devices and
+// directories are refused without blocking.
+//
+// kDecoded: `out` has the picture's own pixel size and only opaque pixels (alpha 0xFF);
+// transparent and translucent pixels are composited over white. A JPEG that ends early but has
+// an intact header decodes too, as image viewers show it: what is missing comes out grey.
+// kCannotOpen: the path does not name a readable regular file (missing, dangling or looping
+// link, directory, FIFO, device, no permission, a read error); `out` is left 0x0.
+// kCannotDecode: the file was read but is no picture we can decode (empty, unknown format,
+// damaged), is larger than kMaxPictureBytes, claims a zero size or more than kMaxPicturePixels,
+// or does not fit in memory; `out` is left 0x0.
+//
+// `reason`, when given, receives a short human-readable reason for either failure and is
+// cleared on success. Never throws; safe to call from several threads at once (with different
+// bitmaps).
+TDecodeStatus DecodePictureFile(const std::string& path, TBitmap& out,
+                                std::string* reason = nullptr);
+
+// The same for picture bytes already in memory: no file checks, the same formats and limits.
+TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
+                                 std::string* reason = nullptr);
+
+}  // namespace platform

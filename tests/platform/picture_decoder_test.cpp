@@ -1,0 +1,846 @@
+// Picture decoding: every format and variant the viewer reads, odd sizes, odd file names and
+// bad input. Every picture is written at run time into a temporary folder: JPEGs with TurboJPEG
+// (and libjpeg for what TurboJPEG cannot write), PNG, GIF and BMP by the small writers below.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "platform/imaging/picture_decoder.h"
+#include "support/app_fixture.h"
+
+namespace platform {
+void PrintTo(TDecodeStatus status, std::ostream* os) {
+  *os << ToString(status);
+}
+}  // namespace platform
+
+namespace {
+
+using platform::DecodePictureBytes;
+using platform::DecodePictureFile;
+using platform::TDecodeStatus;
+
+// ---------------------------------------------------------------------------------------------
+// Test pictures
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kWhite{255, 255, 255};
+
+// Pixels top-down, 3 bytes each, with an optional alpha byte per pixel (empty: opaque).
+struct TestImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> alpha;
+
+  Rgb At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+TestImage MakeImage(int width, int height, const std::function<Rgb(int, int)>& colour) {
+  TestImage image{width, height, std::vector<uint8_t>(size_t{3} * width * height), {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = colour(x, y);
+      const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+      image.rgb[i] = c.r;
+      image.rgb[i + 1] = c.g;
+      image.rgb[i + 2] = c.b;
+    }
+  }
+  return image;
+}
+
+// Red, green / blue, white quadrants: wrong channels, swapped rows or a mirror all show.
+TestImage Quadrants(int width = 64, int height = 48) {
+  return MakeImage(width, height, [=](int x, int y) {
+    const bool right = x >= width / 2, bottom = y >= height / 2;
+    return bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+  });
+}
+
+// The centres of the four quadrants and their colours.
+struct Probe {
+  int x, y;
+  Rgb colour;
+};
+std::vector<Probe> QuadrantProbes(int width = 64, int height = 48) {
+  return {{width / 4, height / 4, kRed},
+          {3 * width / 4, height / 4, kGreen},
+          {width / 4, 3 * height / 4, kBlue},
+          {3 * width / 4, 3 * height / 4, kWhite}};
+}
+
+// Every pixel tells where it is, exactly, for the lossless formats.
+Rgb PositionColour(int x, int y) {
+  return {static_cast<uint8_t>(x % 251), static_cast<uint8_t>(y % 253),
+          static_cast<uint8_t>((x / 251 * 16 + y / 253) % 256)};
+}
+
+// Smooth ramps across the picture that survive JPEG within a small tolerance.
+Rgb RampColour(int x, int y, int width, int height) {
+  return {static_cast<uint8_t>(255 * x / std::max(width - 1, 1)),
+          static_cast<uint8_t>(255 * y / std::max(height - 1, 1)), 128};
+}
+
+uint32_t Argb(Rgb c) {
+  return 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+}
+
+// Checks that a pixel is opaque and each channel within `tolerance` of the expected colour.
+::testing::AssertionResult PixelNear(const TBitmap& bitmap, int x, int y, Rgb expected,
+                                     int tolerance) {
+  const uint32_t pixel = bitmap.Pixel(x, y);
+  const int r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  if ((pixel >> 24) == 0xFF && std::abs(r - expected.r) <= tolerance &&
+      std::abs(g - expected.g) <= tolerance && std::abs(b - expected.b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "pixel (%d, %d) is %08X, expected about %08X (+-%d)", x, y,
+                pixel, Argb(expected), tolerance);
+  return ::testing::AssertionFailure() << text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// JPEG writers
+
+std::string TurboJpeg(const uint8_t* pixels, int width, int height, int pixel_format,
+                      int subsampling, int flags = 0, int quality = 95) {
+  tjhandle tj = tjInitCompress();
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  const int rc = tjCompress2(tj, pixels, width, 0, height, pixel_format, &buffer, &size,
+                             subsampling, quality, flags);
+  std::string bytes = rc == 0 ? std::string(reinterpret_cast<char*>(buffer), size) : "";
+  EXPECT_EQ(rc, 0) << tjGetErrorStr2(tj);
+  tjFree(buffer);
+  tjDestroy(tj);
+  return bytes;
+}
+
+std::string TurboJpeg(const TestImage& image, int subsampling = TJSAMP_444, int flags = 0) {
+  return TurboJpeg(image.rgb.data(), image.width, image.height, TJPF_RGB, subsampling, flags);
+}
+
+enum class Cmyk { kNo, kAdobe, kPlain };
+
+// The ink amounts (0 = none) of an RGB colour, by the plain formula.
+void InkOf(Rgb c, uint8_t ink[4]) {
+  const int max = std::max({c.r, c.g, c.b});
+  ink[3] = static_cast<uint8_t>(255 - max);
+  for (int i = 0; i < 3; ++i) {
+    const int channel = i == 0 ? c.r : i == 1 ? c.g : c.b;
+    ink[i] = static_cast<uint8_t>(max == 0 ? 0 : 255 * (max - channel) / max);
+  }
+}
+
+// CMYK bytes as Photoshop stores them: every channel inverted (255 = no ink).
+std::vector<uint8_t> InvertedCmyk(const TestImage& image) {
+  std::vector<uint8_t> out(size_t{4} * image.width * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      uint8_t* p = &out[(static_cast<size_t>(y) * image.width + x) * 4];
+      InkOf(image.At(x, y), p);
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
+    }
+  }
+  return out;
+}
+
+// libjpeg itself writes what TurboJPEG 2.1 cannot: arithmetic coding, and CMYK (not YCCK) with
+// or without Adobe's marker. Adobe CMYK is stored inverted, plain CMYK as ink amounts.
+std::string Libjpeg(const TestImage& image, bool arithmetic, bool progressive, Cmyk cmyk) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr error{};
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(image.width);
+  cinfo.image_height = static_cast<JDIMENSION>(image.height);
+  cinfo.input_components = cmyk == Cmyk::kNo ? 3 : 4;
+  cinfo.in_color_space = cmyk == Cmyk::kNo ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  if (cmyk != Cmyk::kNo) {
+    jpeg_set_colorspace(&cinfo, JCS_CMYK);
+    cinfo.write_Adobe_marker = cmyk == Cmyk::kAdobe ? TRUE : FALSE;
+  }
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
+  if (progressive) jpeg_simple_progression(&cinfo);
+  std::vector<uint8_t> pixels = image.rgb;
+  if (cmyk != Cmyk::kNo) {
+    pixels = InvertedCmyk(image);
+    if (cmyk == Cmyk::kPlain) {
+      for (uint8_t& b : pixels) b = static_cast<uint8_t>(255 - b);
+    }
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t stride = static_cast<size_t>(cinfo.input_components) * image.width;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = pixels.data() + cinfo.next_scanline * stride;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string bytes(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+// The offsets of a JPEG's markers, in order: header segments are stepped over by their length,
+// entropy-coded data by looking for the next byte pair that is a marker.
+struct Marker {
+  size_t offset;
+  uint8_t code;
+};
+std::vector<Marker> JpegMarkers(const std::string& jpeg) {
+  std::vector<Marker> markers;
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(jpeg[i]); };
+  size_t pos = 0;
+  while (pos + 1 < jpeg.size()) {
+    const uint8_t code = byte(pos + 1);
+    markers.push_back({pos, code});
+    if (code == 0xD8 || code == 0xD9) {
+      pos += 2;
+      continue;
+    }
+    pos += 2 + (size_t{byte(pos + 2)} << 8 | byte(pos + 3));
+    if (code != 0xDA) continue;
+    while (pos + 1 < jpeg.size() &&
+           !(byte(pos) == 0xFF && byte(pos + 1) != 0 && (byte(pos + 1) & 0xF8) != 0xD0)) {
+      ++pos;
+    }
+  }
+  return markers;
+}
+
+size_t FirstMarker(const std::string& jpeg, uint8_t code) {
+  for (const Marker& m : JpegMarkers(jpeg)) {
+    if (m.code == code) return m.offset;
+  }
+  ADD_FAILURE() << "no marker " << int{code};
+  return 0;
+}
+
+// The same JPEG with the size in its frame header changed; the data stays that of the original.
+std::string WithClaimedSize(std::string jpeg, int width, int height) {
+  const size_t sof = FirstMarker(jpeg, 0xC0);
+  jpeg[sof + 5] = static_cast<char>(height >> 8);
+  jpeg[sof + 6] = static_cast<char>(height);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
+// A progressive JPEG whose last scan is repeated `extra` more times: every repeat makes the
+// decoder walk the whole picture again.
+std::string WithRepeatedLastScan(const std::string& progressive, int extra) {
+  size_t last_scan = 0, end = 0;
+  for (const Marker& m : JpegMarkers(progressive)) {
+    if (m.code == 0xDA) last_scan = m.offset;
+    if (m.code == 0xD9) end = m.offset;
+  }
+  const std::string scan = progressive.substr(last_scan, end - last_scan);
+  std::string out = progressive.substr(0, end);
+  for (int i = 0; i < extra; ++i) out += scan;
+  return out + "\xFF\xD9";
+}
+
+// ---------------------------------------------------------------------------------------------
+// PNG, GIF and BMP writers
+
+void PutBe32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
+}
+void PutLe16(std::string& out, uint32_t v) {
+  out += static_cast<char>(v);
+  out += static_cast<char>(v >> 8);
+}
+void PutLe32(std::string& out, uint32_t v) {
+  PutLe16(out, v & 0xFFFF);
+  PutLe16(out, v >> 16);
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char ch : bytes) {
+    crc ^= static_cast<uint8_t>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void PutPngChunk(std::string& out, const char* type, const std::string& data) {
+  PutBe32(out, static_cast<uint32_t>(data.size()));
+  const std::string body = type + data;
+  out += body;
+  PutBe32(out, Crc32(body));
+}
+
+// A PNG with the claimed size and the given filtered rows, deflated as stored blocks.
+std::string PngBytes(uint32_t width, uint32_t height, bool alpha, const std::string& rows) {
+  std::string png = "\x89PNG\r\n\x1A\n";
+  std::string header;
+  PutBe32(header, width);
+  PutBe32(header, height);
+  header += std::string{8, static_cast<char>(alpha ? 6 : 2), 0, 0, 0};
+  PutPngChunk(png, "IHDR", header);
+  std::string zlib = "\x78\x01";
+  size_t pos = 0;
+  do {
+    const size_t length = std::min<size_t>(rows.size() - pos, 65535);
+    zlib += static_cast<char>(pos + length == rows.size() ? 1 : 0);
+    PutLe16(zlib, static_cast<uint32_t>(length));
+    PutLe16(zlib, static_cast<uint32_t>(~length & 0xFFFF));
+    zlib += rows.substr(pos, length);
+    pos += length;
+  } while (pos < rows.size());
+  uint32_t a = 1, b = 0;
+  for (const char ch : rows) {
+    a = (a + static_cast<uint8_t>(ch)) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBe32(zlib, b << 16 | a);
+  if (!rows.empty()) PutPngChunk(png, "IDAT", zlib);
+  PutPngChunk(png, "IEND", "");
+  return png;
+}
+
+std::string EncodePng(const TestImage& image) {
+  const bool alpha = !image.alpha.empty();
+  std::string rows;
+  for (int y = 0; y < image.height; ++y) {
+    rows += '\0';  // no filter
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb c = image.At(x, y);
+      rows += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+      if (alpha) rows += static_cast<char>(image.alpha[static_cast<size_t>(y) * image.width + x]);
+    }
+  }
+  return PngBytes(image.width, image.height, alpha, rows);
+}
+
+// LZW data for 8-bit indices without compression: 9-bit literal codes, with a clear code often
+// enough that the decoder's code width never grows.
+std::string GifLzw(const std::vector<uint8_t>& indices) {
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](uint32_t code) {
+    bits |= code << count;
+    count += 9;
+    while (count >= 8) {
+      out += static_cast<char>(bits & 0xFF);
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (i % 200 == 0) put(256);
+    put(indices[i]);
+  }
+  put(257);
+  if (count > 0) out += static_cast<char>(bits & 0xFF);
+  std::string blocks;
+  for (size_t pos = 0; pos < out.size(); pos += 255) {
+    const std::string piece = out.substr(pos, 255);
+    blocks += static_cast<char>(piece.size());
+    blocks += piece;
+  }
+  return blocks + '\0';
+}
+
+// A GIF89a with a 256-colour global palette and one image per frame. The claimed sizes are
+// written as given; frames hold palette indices, row by row.
+std::string GifBytes(int screen_w, int screen_h, int image_w, int image_h,
+                     const std::vector<Rgb>& palette,
+                     const std::vector<std::vector<uint8_t>>& frames, int transparent = -1) {
+  std::string gif = "GIF89a";
+  PutLe16(gif, screen_w);
+  PutLe16(gif, screen_h);
+  gif += {static_cast<char>(0xF7), 0, 0};  // global palette of 256 colours
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = i < static_cast<int>(palette.size()) ? palette[i] : Rgb{0, 0, 0};
+    gif += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+  }
+  for (const std::vector<uint8_t>& frame : frames) {
+    if (transparent >= 0) {
+      gif += {'!', static_cast<char>(0xF9), 4, 1, 0, 0, static_cast<char>(transparent), 0};
+    }
+    gif += ',';
+    PutLe16(gif, 0);
+    PutLe16(gif, 0);
+    PutLe16(gif, image_w);
+    PutLe16(gif, image_h);
+    gif += {'\0', 8};  // no local palette; LZW minimum code size 8
+    gif += GifLzw(frame);
+  }
+  return gif + ';';
+}
+
+// A 24-bit BMP with the claimed size (a negative height: rows stored top-down) and pixel data.
+std::string BmpBytes(int32_t width, int32_t height, const std::string& pixels) {
+  std::string bmp = "BM";
+  PutLe32(bmp, static_cast<uint32_t>(54 + pixels.size()));
+  PutLe32(bmp, 0);
+  PutLe32(bmp, 54);
+  PutLe32(bmp, 40);
+  PutLe32(bmp, static_cast<uint32_t>(width));
+  PutLe32(bmp, static_cast<uint32_t>(height));
+  PutLe16(bmp, 1);
+  PutLe16(bmp, 24);
+  for (int i = 0; i < 6; ++i) PutLe32(bmp, 0);  // BI_RGB, sizes, resolution, palette
+  return bmp + pixels;
+}
+
+std::string EncodeBmp(const TestImage& image, bool top_down) {
+  std::string pixels;
+  const size_t padding = (4 - image.width * 3 % 4) % 4;
+  for (int row = 0; row < image.height; ++row) {
+    const int y = top_down ? row : image.height - 1 - row;
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb c = image.At(x, y);
+      pixels += {static_cast<char>(c.b), static_cast<char>(c.g), static_cast<char>(c.r)};
+    }
+    pixels.append(padding, '\0');
+  }
+  return BmpBytes(image.width, top_down ? -image.height : image.height, pixels);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formats and variants
+
+struct Variant {
+  const char* what;
+  std::function<std::string()> bytes;
+  // Colours of the four quadrants (red, green, blue, white), as expected after decoding.
+  std::vector<Rgb> colours;
+};
+
+const std::vector<Rgb> kQuadrantColours{kRed, kGreen, kBlue, kWhite};
+// Luma of red, green, blue and white.
+const std::vector<Rgb> kGreyColours{{76, 76, 76}, {150, 150, 150}, {29, 29, 29}, kWhite};
+
+TEST(PictureDecoder, JpegVariantsDecodeToTheirColours) {
+  const TestImage image = Quadrants();
+  const std::vector<uint8_t> inverted_cmyk = InvertedCmyk(image);
+  const Variant variants[] = {
+      {"baseline 4:4:4", [&] { return TurboJpeg(image); }, kQuadrantColours},
+      {"baseline 4:2:0", [&] { return TurboJpeg(image, TJSAMP_420); }, kQuadrantColours},
+      {"progressive", [&] { return TurboJpeg(image, TJSAMP_420, TJFLAG_PROGRESSIVE); },
+       kQuadrantColours},
+      {"arithmetic", [&] { return Libjpeg(image, true, false, Cmyk::kNo); }, kQuadrantColours},
+      {"arithmetic progressive", [&] { return Libjpeg(image, true, true, Cmyk::kNo); },
+       kQuadrantColours},
+      {"grayscale", [&] { return TurboJpeg(image, TJSAMP_GRAY); }, kGreyColours},
+      {"YCCK (Adobe, inverted)",
+       [&] {
+         return TurboJpeg(inverted_cmyk.data(), image.width, image.height, TJPF_CMYK, TJSAMP_444);
+       },
+       kQuadrantColours},
+      {"CMYK with the Adobe marker (inverted)",
+       [&] { return Libjpeg(image, false, false, Cmyk::kAdobe); }, kQuadrantColours},
+      {"CMYK without the Adobe marker (plain ink)",
+       [&] { return Libjpeg(image, false, false, Cmyk::kPlain); }, kQuadrantColours},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    const std::string bytes = v.bytes();
+    ASSERT_GE(bytes.size(), 3u);
+    TBitmap out;
+    std::string reason = "left over";
+    ASSERT_EQ(DecodePictureBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out,
+                                 &reason),
+              TDecodeStatus::kDecoded)
+        << reason;
+    EXPECT_EQ(reason, "");
+    ASSERT_EQ(out.Width(), image.width);
+    ASSERT_EQ(out.Height(), image.height);
+    const std::vector<Probe> probes = QuadrantProbes();
+    for (size_t i = 0; i < probes.size(); ++i) {
+      EXPECT_TRUE(PixelNear(out, probes[i].x, probes[i].y, v.colours[i], 12));
+    }
+  }
+}
+
+TEST(PictureDecoder, PngAlphaIsCompositedOverWhite) {
+  // Opaque red, transparent green, half-covering black, mostly transparent blue.
+  TestImage image = MakeImage(4, 1, [](int x, int) {
+    const Rgb colours[] = {kRed, kGreen, {0, 0, 0}, kBlue};
+    return colours[x];
+  });
+  image.alpha = {255, 0, 128, 64};
+  const TempFolder folder;
+  TBitmap out;
+  ASSERT_EQ(DecodePictureFile(folder.Write("alpha.png", EncodePng(image)), out),
+            TDecodeStatus::kDecoded);
+  ASSERT_EQ(out.Width(), 4);
+  ASSERT_EQ(out.Height(), 1);
+  EXPECT_TRUE(PixelNear(out, 0, 0, kRed, 0));
+  EXPECT_TRUE(PixelNear(out, 1, 0, kWhite, 0));
+  EXPECT_TRUE(PixelNear(out, 2, 0, {127, 127, 127}, 1));
+  EXPECT_TRUE(PixelNear(out, 3, 0, {191, 191, 255}, 1));
+}
+
+TEST(PictureDecoder, GifGivesItsFirstFrameWithTheTransparentColourOverWhite) {
+  // Frame one: red left half, blue right half, transparent bottom-right pixel; frame two: green.
+  const int w = 6, h = 4;
+  std::vector<uint8_t> first(w * h), second(w * h, 2);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) first[y * w + x] = x < w / 2 ? 0 : 1;
+  }
+  first.back() = 3;
+  const std::string gif = GifBytes(w, h, w, h, {kRed, kBlue, kGreen, {9, 9, 9}}, {first, second},
+                                   /*transparent=*/3);
+  const TempFolder folder;
+  TBitmap out;
+  ASSERT_EQ(DecodePictureFile(folder.Write("two frames.gif", gif), out), TDecodeStatus::kDecoded);
+  ASSERT_EQ(out.Width(), w);
+  ASSERT_EQ(out.Height(), h);
+  EXPECT_TRUE(PixelNear(out, 0, 0, kRed, 0));
+  EXPECT_TRUE(PixelNear(out, w - 1, 0, kBlue, 0));
+  EXPECT_TRUE(PixelNear(out, 0, h - 1, kRed, 0));
+  EXPECT_TRUE(PixelNear(out, w - 1, h - 1, kWhite, 0));
+}
+
+TEST(PictureDecoder, FormatComesFromTheContentNotTheName) {
+  const TestImage image = Quadrants();
+  std::vector<uint8_t> indices(size_t{64} * 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) indices[y * 64 + x] = (y >= 24) * 2 + (x >= 32);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"png.jpg", EncodePng(image)},
+      {"gif.jpg", GifBytes(64, 48, 64, 48, {kRed, kGreen, kBlue, kWhite}, {indices})},
+      {"bmp.jpg", EncodeBmp(image, false)},
+      {"jpeg.png", TurboJpeg(image)},
+      {"no extension", TurboJpeg(image)},
+  };
+  const TempFolder folder;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    TBitmap out;
+    std::string reason;
+    ASSERT_EQ(DecodePictureFile(folder.Write(f.name, f.bytes), out, &reason),
+              TDecodeStatus::kDecoded)
+        << reason;
+    ASSERT_EQ(out.Width(), 64);
+    ASSERT_EQ(out.Height(), 48);
+    for (const Probe& p : QuadrantProbes()) EXPECT_TRUE(PixelNear(out, p.x, p.y, p.colour, 12));
+  }
+}
+
+TEST(PictureDecoder, OddSizesKeepTheirExactSizeAndLayout) {
+  enum Format { kJpeg, kPng, kBmpBottomUp, kBmpTopDown };
+  const struct {
+    Format format;
+    int width, height;
+  } cases[] = {
+      {kJpeg, 1, 1},
+      {kJpeg, 1, 10000},
+      {kJpeg, 333, 217},
+      {kPng, 1, 1},
+      {kPng, 1, 10000},
+      {kPng, 333, 217},
+      {kBmpBottomUp, 1, 10000},
+      {kBmpBottomUp, 333, 217},
+      {kBmpTopDown, 1, 1},
+      {kBmpTopDown, 333, 217},
+  };
+  const char* names[] = {"JPEG", "PNG", "bottom-up BMP", "top-down BMP"};
+  const TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(names[c.format]) + " " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height));
+    const bool jpeg = c.format == kJpeg;
+    const int w = c.width, h = c.height;
+    const auto colour = [&](int x, int y) {
+      return jpeg ? RampColour(x, y, w, h) : PositionColour(x, y);
+    };
+    const TestImage image = MakeImage(w, h, colour);
+    const std::string bytes = jpeg               ? TurboJpeg(image, TJSAMP_420)
+                              : c.format == kPng ? EncodePng(image)
+                                                 : EncodeBmp(image, c.format == kBmpTopDown);
+    TBitmap out;
+    std::string reason;
+    ASSERT_EQ(DecodePictureFile(folder.Write("odd size", bytes), out, &reason),
+              TDecodeStatus::kDecoded)
+        << reason;
+    ASSERT_EQ(out.Width(), w);
+    ASSERT_EQ(out.Height(), h);
+    const int points[][2] = {{0, 0},         {w - 1, 0},     {0, h - 1},        {w - 1, h - 1},
+                             {w / 2, h / 2}, {w / 3, h / 5}, {w - 1, 2 * h / 3}};
+    for (const auto& p : points) {
+      EXPECT_TRUE(PixelNear(out, p[0], p[1], colour(p[0], p[1]), jpeg ? 8 : 0));
+    }
+  }
+}
+
+TEST(PictureDecoder, FileNamesAreTakenLiterally) {
+  const std::string jpeg = TurboJpeg(Quadrants());
+  const std::string names[] = {
+      "with space.jpg", "quote'\"`.jpg", "$(touch pwned).jpg", "%s%n%x.jpg",
+      "new\nline.jpg",  "\xFF\xFE.jpg",  "-leading-dash.jpg",  "*?[a].jpg",
+  };
+  const TempFolder folder;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    TBitmap out;
+    std::string reason;
+    ASSERT_EQ(DecodePictureFile(folder.Write(name, jpeg), out, &reason), TDecodeStatus::kDecoded)
+        << reason;
+    EXPECT_EQ(out.Width(), 64);
+    EXPECT_TRUE(PixelNear(out, 8, 8, kRed, 12));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() + "pwned"));
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST(PictureDecoder, DecodesOnSeveralThreadsAtOnce) {
+  const TestImage image = Quadrants();
+  const TempFolder folder;
+  const std::string files[] = {
+      folder.Write("a.jpg", TurboJpeg(image, TJSAMP_420, TJFLAG_PROGRESSIVE)),
+      folder.Write("b.png", EncodePng(image)),
+      folder.Write("c.jpg", TurboJpeg(image)),
+  };
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 30; ++i) {
+        TBitmap out;
+        const bool right = DecodePictureFile(files[(t + i) % 3], out) == TDecodeStatus::kDecoded &&
+                           PixelNear(out, 48, 36, kWhite, 12) && PixelNear(out, 16, 12, kRed, 12);
+        if (!right) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input
+
+struct BadInput {
+  std::string what;
+  std::string bytes;
+  TDecodeStatus status;
+  int width = 0, height = 0;  // for kDecoded
+  std::string reason_has;     // for failures: a word the reason must contain
+};
+
+TEST(PictureDecoderBadInput, EveryKindHasItsDefinedOutcome) {
+  const TestImage image = Quadrants();
+  const std::string jpeg = TurboJpeg(image);
+  const size_t scan = FirstMarker(jpeg, 0xDA);
+  const size_t data =
+      scan + 2 +
+      (size_t{static_cast<uint8_t>(jpeg[scan + 2])} << 8 | static_cast<uint8_t>(jpeg[scan + 3]));
+  const size_t end = jpeg.size() - 2;  // EOI
+  const std::string progressive = TurboJpeg(image, TJSAMP_420, TJFLAG_PROGRESSIVE);
+  std::vector<size_t> scans;
+  for (const Marker& m : JpegMarkers(progressive)) {
+    if (m.code == 0xDA) scans.push_back(m.offset);
+  }
+  ASSERT_GE(scans.size(), 3u);
+  const std::string png = EncodePng(image);
+  const std::string tiny_jpeg = TurboJpeg(Quadrants(16, 16), TJSAMP_GRAY);
+  const std::string tiny_progressive = TurboJpeg(Quadrants(16, 16), TJSAMP_444, TJFLAG_PROGRESSIVE);
+  const std::string one_pixel_gif = GifBytes(1, 1, 1, 1, {kRed}, {{0}});
+  const std::string tga = std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0} +
+                          std::string("\x00\x00\xFF", 3);
+
+  const BadInput cases[] = {
+      {"zero bytes", "", TDecodeStatus::kCannotDecode, 0, 0, "empty"},
+      {"text", "hello, I am not a picture\n", TDecodeStatus::kCannotDecode},
+      {"TGA", tga, TDecodeStatus::kCannotDecode},
+      {"JPEG magic, then noise", "\xFF\xD8\xFF" + std::string(500, 'x'),
+       TDecodeStatus::kCannotDecode},
+      // Cut short: without a complete header there is nothing to show; past it, what arrived is
+      // shown in a picture of the full size.
+      {"JPEG cut after SOI", jpeg.substr(0, 2), TDecodeStatus::kCannotDecode},
+      {"JPEG cut inside its tables", jpeg.substr(0, scan / 2), TDecodeStatus::kCannotDecode},
+      {"JPEG cut just before its scan", jpeg.substr(0, scan), TDecodeStatus::kCannotDecode},
+      {"JPEG cut right after the scan header", jpeg.substr(0, data), TDecodeStatus::kDecoded, 64,
+       48},
+      {"JPEG cut halfway through its data", jpeg.substr(0, (data + end) / 2),
+       TDecodeStatus::kDecoded, 64, 48},
+      {"JPEG without its end marker", jpeg.substr(0, end), TDecodeStatus::kDecoded, 64, 48},
+      {"progressive JPEG cut after two scans", progressive.substr(0, scans[2]),
+       TDecodeStatus::kDecoded, 64, 48},
+      // Limits, checked on what the header claims.
+      {"JPEG claiming 65500 x 65500", WithClaimedSize(tiny_jpeg, 65500, 65500),
+       TDecodeStatus::kCannotDecode, 0, 0, "megapixels"},
+      {"JPEG claiming just over 100 megapixels", WithClaimedSize(tiny_jpeg, 10240, 9766),
+       TDecodeStatus::kCannotDecode, 0, 0, "megapixels"},
+      {"progressive JPEG with 3000 scans", WithRepeatedLastScan(tiny_progressive, 3000),
+       TDecodeStatus::kCannotDecode, 0, 0, "scans"},
+      {"PNG claiming 65500 x 65500", PngBytes(65500, 65500, false, std::string(10, '\0')),
+       TDecodeStatus::kCannotDecode, 0, 0, "megapixels"},
+      {"PNG claiming a width of 0", PngBytes(0, 10, false, std::string(10, '\0')),
+       TDecodeStatus::kCannotDecode, 0, 0, "size"},
+      {"GIF claiming 65500 x 65500", GifBytes(65500, 65500, 65500, 65500, {kRed}, {{0}}),
+       TDecodeStatus::kCannotDecode, 0, 0, "megapixels"},
+      {"GIF whose first image is 65500 x 65500 on a small screen",
+       GifBytes(16, 16, 65500, 65500, {kRed}, {{0}}), TDecodeStatus::kCannotDecode, 0, 0,
+       "megapixels"},
+      {"GIF whose first image is 0 x 0", GifBytes(16, 16, 0, 0, {kRed}, {{0}}),
+       TDecodeStatus::kCannotDecode, 0, 0, "size"},
+      {"GIF with no image", one_pixel_gif.substr(0, 13 + 768) + ";", TDecodeStatus::kCannotDecode},
+      {"BMP claiming 65500 x 65500", BmpBytes(65500, 65500, ""), TDecodeStatus::kCannotDecode, 0, 0,
+       "megapixels"},
+      {"top-down BMP claiming 65500 x 65500", BmpBytes(65500, -65500, ""),
+       TDecodeStatus::kCannotDecode, 0, 0, "megapixels"},
+      {"BMP with a negative width", BmpBytes(-4, 4, std::string(48, '\0')),
+       TDecodeStatus::kCannotDecode, 0, 0, "size"},
+      {"PNG cut inside its header", png.substr(0, 20), TDecodeStatus::kCannotDecode},
+      {"PNG cut inside its data", png.substr(0, png.size() / 2), TDecodeStatus::kCannotDecode},
+      {"BMP cut inside its pixels", EncodeBmp(image, false).substr(0, 600),
+       TDecodeStatus::kCannotDecode},
+  };
+
+  const TempFolder folder;
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto* data_ptr = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    for (const bool from_file : {true, false}) {
+      SCOPED_TRACE(from_file ? "from a file" : "from memory");
+      TBitmap out(3, 3);  // a failure must leave it empty, whatever it held
+      std::string reason;
+      const TDecodeStatus status =
+          from_file ? DecodePictureFile(folder.Write("bad.jpg", c.bytes), out, &reason)
+                    : DecodePictureBytes(data_ptr, c.bytes.size(), out, &reason);
+      EXPECT_EQ(status, c.status) << reason;
+      if (status != c.status) continue;
+      EXPECT_EQ(out.Width(), c.width);
+      EXPECT_EQ(out.Height(), c.height);
+      if (status == TDecodeStatus::kDecoded) {
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(out.Pixel(0, 0) >> 24, 0xFFu);
+      } else {
+        EXPECT_NE(reason, "");
+        EXPECT_NE(reason.find(c.reason_has), std::string::npos) << reason;
+      }
+    }
+  }
+}
+
+TEST(PictureDecoderBadInput, JpegCutShortKeepsWhatWasDecoded) {
+  // The top rows arrive, the bottom ones do not: the top still shows its colours, the bottom
+  // comes out grey.
+  const TestImage image = Quadrants(64, 256);
+  const std::string jpeg = TurboJpeg(image);
+  TBitmap out;
+  const std::string half = jpeg.substr(0, jpeg.size() / 2);
+  ASSERT_EQ(DecodePictureBytes(reinterpret_cast<const uint8_t*>(half.data()), half.size(), out),
+            TDecodeStatus::kDecoded);
+  ASSERT_EQ(out.Height(), 256);
+  EXPECT_TRUE(PixelNear(out, 16, 8, kRed, 12));
+  EXPECT_TRUE(PixelNear(out, 48, 8, kGreen, 12));
+  EXPECT_TRUE(PixelNear(out, 16, 250, {128, 128, 128}, 2));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files that are not regular, readable and of a sensible size
+
+TEST(PictureDecoderFiles, OnlyRegularFilesAreOpened) {
+  const TempFolder folder;
+  const std::string dir = folder.Path();
+  ASSERT_EQ(mkdir((dir + "folder.jpg").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir + "fifo.jpg").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("missing.jpg", (dir + "dangling.jpg").c_str()), 0);
+  ASSERT_EQ(symlink("loop-b.jpg", (dir + "loop-a.jpg").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a.jpg", (dir + "loop-b.jpg").c_str()), 0);
+  const std::string jpeg = TurboJpeg(Quadrants());
+  folder.Write("real.jpg", jpeg);
+  ASSERT_EQ(symlink("real.jpg", (dir + "link-to-real.jpg").c_str()), 0);
+
+  const struct {
+    std::string path;
+    TDecodeStatus status;
+  } cases[] = {
+      {dir + "folder.jpg", TDecodeStatus::kCannotOpen},
+      {dir + "fifo.jpg", TDecodeStatus::kCannotOpen},  // no writer: must not block
+      {dir + "dangling.jpg", TDecodeStatus::kCannotOpen},
+      {dir + "loop-a.jpg", TDecodeStatus::kCannotOpen},
+      {dir + "missing.jpg", TDecodeStatus::kCannotOpen},
+      {"/dev/null", TDecodeStatus::kCannotOpen},
+      {"", TDecodeStatus::kCannotOpen},
+      {dir + "real.jpg" + std::string(1, '\0') + "x", TDecodeStatus::kCannotOpen},
+      {dir + "link-to-real.jpg", TDecodeStatus::kDecoded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TBitmap out(3, 3);
+    std::string reason;
+    EXPECT_EQ(DecodePictureFile(c.path, out, &reason), c.status) << reason;
+    if (c.status == TDecodeStatus::kDecoded) {
+      EXPECT_EQ(out.Width(), 64);
+    } else {
+      EXPECT_TRUE(out.Empty());
+      EXPECT_NE(reason, "");
+    }
+  }
+}
+
+TEST(PictureDecoderFiles, UnreadableFileCannotBeOpened) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads the file anyway";
+  const TempFolder folder;
+  const std::string path = folder.Write("secret.jpg", TurboJpeg(Quadrants()));
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  TBitmap out(3, 3);
+  EXPECT_EQ(DecodePictureFile(path, out), TDecodeStatus::kCannotOpen);
+  EXPECT_TRUE(out.Empty());
+}
+
+TEST(PictureDecoderFiles, FilesOverTheSizeLimitAreRefusedUnread) {
+  const TempFolder folder;
+  // Sparse files: a JPEG's first bytes, then nothing on disk. Reading one would take the time
+  // and memory the limit is there to save.
+  const uint64_t sizes[] = {platform::kMaxPictureBytes + 1, uint64_t{4} << 30};
+  for (const uint64_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string path = folder.Write("huge.jpg", TurboJpeg(Quadrants()));
+    if (truncate(path.c_str(), static_cast<off_t>(size)) != 0) {
+      GTEST_SKIP() << "the file system refuses a sparse file of " << size << " bytes";
+    }
+    TBitmap out(3, 3);
+    std::string reason;
+    EXPECT_EQ(DecodePictureFile(path, out, &reason), TDecodeStatus::kCannotDecode);
+    EXPECT_NE(reason.find("256 MiB"), std::string::npos) << reason;
+    EXPECT_TRUE(out.Empty());
+  }
+}
+
+}  // namespace
