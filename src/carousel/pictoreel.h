@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "carousel/enums.h"
 #include "carousel/events.h"
@@ -156,6 +157,31 @@ class TPictoreel : public TCustomControl {
   // Common first part of every layout routine.
   void LayoutPrologue(int Index);
 
+  // --- motion (layout/) ------------------------------------------------------------------------------
+  // One step of Value towards Target; true when Value was set onto Target.
+  static bool StepTowards(float& Value, float Target, float Step, float Tolerance);
+  // The usual step: 1/AnimationFactor of the remaining distance, the usual tolerance.
+  bool StepUsual(float& Value, long double Target);
+  // AnimationFactor as the divisor of every step; values below 1 count as 1.
+  int StepDivisor() const;
+  bool StepNormalScale(TPictoreelImage& Image);
+  bool StepSelectedScale(TPictoreelImage& Image);
+  bool StepUnskew(TPictoreelImage& Image);
+  // The carousel arrangement.
+  void LayoutCarousel(int Index);
+  bool StepSkewLeft(TPictoreelImage& Image);
+  bool StepSkewRight(TPictoreelImage& Image);
+  // Zoom and flip.
+  void StepImageEffects(TPictoreelImage& Image);
+  bool StepZoomIn(TPictoreelImage& Image);
+  bool StepZoomOut(TPictoreelImage& Image);
+  bool StepFlipToAlternate(TPictoreelImage& Image);
+  bool StepFlipBack(TPictoreelImage& Image);
+  // The scale a zoom starts from and returns to in the current arrangement.
+  double ZoomBase() const;
+  // ZoomAtRest and FlipAtRest return to true once no picture zooms or flips.
+  void SettleEffects();
+
   // --- arrangement timers (layout/) -----------------------------------------------------------
   void CarouselTimerTick();
   void RoloDexTimerTick();
@@ -195,6 +221,8 @@ class TPictoreel : public TCustomControl {
   void DoImageCustomDraw(int Image, TBitmap& Picture);
   void DoImageCustomAlternateDraw(int Image, TBitmap& Picture);
   void DoImageLoaded(int Image, bool alternate);
+  void DoImageSelected(int Image, const TRect& ImageRectangle);
+  void DoImageZoomed(int Image, const TRect& ImageRectangle);
 
   // --- device and frames (render/) -----------------------------------------------------------
   HRESULT InitDevice();
@@ -207,6 +235,17 @@ class TPictoreel : public TCustomControl {
   void ReleaseResources(bool includeDevice);
   void StopAnimationTimers();
   void RenderFrame();
+  // Draw lists of one frame (indexes into the collection).
+  void OrderAroundSelection(std::vector<int>& Order);
+  void OrderBand(std::vector<int>& Order);
+  void OrderTurning(std::vector<int>& Order);
+  void DrawCaption(TPictoreelImage& Image);
+  bool GlowSettled();
+  void UploadPictureVertices(TPictoreelImage& Image, const VertexBlock& Block);
+  void UploadGlowVertices(TPictoreelImage& Image, const VertexBlock& Block);
+  void ApplyWorldTransform(TPictoreelImage& Image);
+  void DrawPicture(TPictoreelImage& Image);
+  void DrawScrollBar();
   void FillBackground();
   void BuildScrollBar();
   float IndexToSlidePos(int index);
@@ -253,6 +292,8 @@ class TPictoreel : public TCustomControl {
   TComPtr<IGfxVertexBuffer> PictureVertexBuffer, GlowVertexBuffer;
   // Shared parameter of the conical cone extents.
   float ConeParameter = 0;
+  // Frames: the indexes drawn by the last drawn frame, in order.
+  std::vector<int> LastDrawOrder;
   // Keyboard lookup.
   std::string TypedPrefix;
   // Mouse tracking.

@@ -13,3 +13,11 @@ void TPictoreel::DoImageCustomAlternateDraw(int Image, TBitmap& Picture) {
 void TPictoreel::DoImageLoaded(int Image, bool alternate) {
   if (OnImageLoaded) OnImageLoaded(this, Image, alternate);
 }
+
+void TPictoreel::DoImageSelected(int Image, const TRect& ImageRectangle) {
+  if (OnImageSelected) OnImageSelected(this, Image, ImageRectangle);
+}
+
+void TPictoreel::DoImageZoomed(int Image, const TRect& ImageRectangle) {
+  if (OnImageZoomed) OnImageZoomed(this, Image, ImageRectangle);
+}

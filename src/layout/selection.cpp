@@ -158,10 +158,11 @@ void TPictoreel::LayoutPrologue(int Index) {
 }
 
 void TPictoreel::LayoutArrangement(int Index) {
-  // The arrangements' own target computations come with their layout routines;
-  // every one of them starts with the common prologue.
+  // Arrangements without their own targets yet run the common prologue only.
   switch (FAnimationMode) {
     case amCarousel:
+      LayoutCarousel(Index);
+      break;
     case amImageBandLeft:
     case amImageBandRight:
     case amConicalInnerBand:

@@ -1,12 +1,7 @@
-// The handlers of the five arrangement timers. Every tick steps the pictures of the
-// arrangement and asks for a frame; the arrangements' steps come with their layouts.
+// The handlers of the arrangement timers still without their own steps: they only
+// ask for a frame. The carousel's handler lives with its layout.
 
 #include "carousel/pictoreel.h"
-
-void TPictoreel::CarouselTimerTick() {
-  if (IsDestroying()) return;
-  RenderFrame();
-}
 
 void TPictoreel::RoloDexTimerTick() {
   if (IsDestroying()) return;

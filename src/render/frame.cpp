@@ -1,10 +1,137 @@
-// Frames on request, the paint handler and the background fill.
+// One frame on request: background, the pictures in view back to front, the
+// caption, the scroll bar, then the hit rectangles; nothing at all while the
+// control is idle. Also the paint handler and the background fill.
+
+#include <algorithm>
 
 #include "carousel/pictoreel.h"
+#include "layout/numbers.h"
 #include "platform/ui/canvas.h"
+
+bool TPictoreel::GlowSettled() {
+  if (FImages->Count() == 0 || !FGlow) return true;
+  const TPictoreelImage& sel = FImages->Items(CurrentIndex());
+  return sel.HasAlternate || sel.GlowAlpha >= 255;
+}
+
+void TPictoreel::OrderAroundSelection(std::vector<int>& Order) {
+  const int s = CurrentIndex();
+  const int first = VisibleStart(), end = VisibleEnd();
+  for (int i = first; i < end && i < s; ++i) Order.push_back(i);
+  for (int i = end - 1; i >= s && i >= first; --i) Order.push_back(i);
+}
+
+void TPictoreel::OrderBand(std::vector<int>& Order) {
+  const int s = CurrentIndex();
+  const int end = VisibleEnd();
+  int B = 0;
+  for (int i = end - 1; i >= 0; --i) {
+    const TPictoreelImage& e = FImages->Items(i);
+    if (e.PosY > static_cast<float>(LayoutHeight(e) + Height())) {
+      B = i;
+      break;
+    }
+  }
+  const bool selectedOnTop = FImages->Items(s).DrawOnTop;
+  for (int i = end - 1; i >= B; --i) {
+    if (i == s && selectedOnTop) continue;
+    Order.push_back(i);
+  }
+  if (selectedOnTop) Order.push_back(s);
+}
+
+void TPictoreel::OrderTurning(std::vector<int>& Order) {
+  const int s = CurrentIndex();
+  const int P = PreviousImage;
+  const int end = VisibleEnd();
+  if (s > P) {
+    for (int i = end - 1; i >= s; --i) Order.push_back(i);
+    for (int i = 0; i <= s - 1; ++i) Order.push_back(i);
+  } else {
+    const int low = std::max(0, s - 1);
+    for (int i = end - 1; i >= low; --i) Order.push_back(i);
+    for (int i = 0; i <= s; ++i) Order.push_back(i);
+  }
+  if (P >= 0 && P < FImages->Count() && FImages->Items(P).TurnedOver) Order.push_back(s);
+}
+
+void TPictoreel::DrawCaption(TPictoreelImage& Image) {
+  if (!CaptionD3DFont || FCaptionMode == cmNone) return;
+  const std::string& text = FCaptionMode == cmFullPath ? Image.FullCaption() : Image.Caption();
+  const uint32_t colour = platform::D3DColor(platform::ColorToRGB(FCaptionFont->Color()), 255);
+  const int c = (FScrollBar->Visible() && FScrollBar->Position() == FCaptionPosition)
+                    ? FScrollBar->Height() + 2
+                    : 0;
+  TRect r{0, 0, 0, 0};
+  CaptionD3DFont->DrawText(nullptr, text, r, gfx::kTextCalcRect, colour);
+  const int w = r.Width(), h = r.Height();
+  const int W = Width(), H = Height();
+  int x = 0, y = 0;
+  switch (FCaptionPosition) {
+    case spTopLeft: x = 0; y = c; break;
+    case spTopRight: x = W - w; y = c; break;
+    case spBottomLeft: x = 0; y = H - h - c; break;
+    case spBottomRight: x = W - w; y = H - h - c; break;
+    case spTopCenter: x = (W - w) / 2; y = c; break;
+    case spBottomCenter: x = (W - w) / 2; y = H - h - c; break;
+    case spCustom: x = FCaptionLeft; y = FCaptionTop; break;
+  }
+  TRect place{x, y, x + w, y + h};
+  CaptionD3DFont->DrawText(nullptr, text, place, 0, colour);
+}
 
 void TPictoreel::RenderFrame() {
   if (!DeviceReady || FImages->Count() == 0) return;
+  CheckDeviceLost();
+  if (!DeviceReady || FImages->Count() == 0) return;
+  const int s = CurrentIndex();
+  {
+    TPictoreelImage& sel = FImages->Items(s);
+    if (ZoomAtRest && sel.Zoomed) DoImageZoomed(s, ImageBounds(sel));
+    if (GlowSettled() && AtRest && ZoomAtRest && FlipAtRest) {
+      // Idle: the last presented frame stays on screen.
+      if (!sel.Zoomed) DoImageSelected(s, ImageBounds(sel));
+      return;
+    }
+  }
+  const TColor back = platform::ColorToRGB(FBackColor);
+  Device->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, platform::D3DColor(back, 0),
+                1.0f, 0);
+  if (Succeeded(Device->BeginScene())) {
+    LastDrawOrder.clear();
+    switch (FAnimationMode) {
+      case amCarousel:
+      case amConicalInnerBand:
+      case amConicalOuterBand:
+      case amImageStrip:
+        OrderAroundSelection(LastDrawOrder);
+        break;
+      case amImageBandLeft:
+      case amImageBandRight:
+        OrderBand(LastDrawOrder);
+        break;
+      case amRoloDex:
+      case amBook:
+        OrderTurning(LastDrawOrder);
+        break;
+    }
+    for (const int i : LastDrawOrder) {
+      if (i >= 0 && i < FImages->Count()) DrawPicture(FImages->Items(i));
+    }
+    TPictoreelImage& sel = FImages->Items(CurrentIndex());
+    if (!sel.Caption().empty()) DrawCaption(sel);
+    DrawScrollBar();
+    for (int i = 0; i < FImages->Count(); ++i) {
+      TPictoreelImage& e = FImages->Items(i);
+      const double px = e.PivotX, py = e.PivotY;
+      e.Bounds.left = layout::NearestF(px + (e.PosX - px * e.ScaleX));
+      e.Bounds.top = layout::NearestF(py + (e.PosY - py * e.ScaleY));
+      e.Bounds.width = layout::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
+      e.Bounds.height = layout::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
+    }
+    Device->EndScene();
+  }
+  Device->Present();
 }
 
 void TPictoreel::FillBackground() {

@@ -47,6 +47,7 @@ constexpr uint32_t kPresentIntervalDefault = 0;
 constexpr uint32_t kPoolDefault = 0;
 constexpr uint32_t kPoolManaged = 1;
 constexpr uint32_t kClearTarget = 1;
+constexpr uint32_t kClearZBuffer = 2;
 constexpr uint32_t kPrimitiveTriangleStrip = 5;
 constexpr uint32_t kTransformWorld = 256;
 constexpr uint32_t kFilterNone = 1;

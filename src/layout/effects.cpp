@@ -1,0 +1,146 @@
+// Zoom and flip: the selected picture grows beyond its size with its neighbours
+// sliding away, or turns over to show its alternate picture.
+
+#include <algorithm>
+#include <cmath>
+
+#include "carousel/pictoreel.h"
+
+void TPictoreel::StepImageEffects(TPictoreelImage& Image) {
+  if (Image.ZoomingIn && StepZoomIn(Image)) {
+    ZoomAtRest = true;
+    Image.ZoomingIn = false;
+  }
+  if (Image.ZoomingOut && StepZoomOut(Image)) {
+    ZoomAtRest = true;
+    Image.ZoomingOut = false;
+  }
+  if (Image.FlippingToAlternate && StepFlipToAlternate(Image)) {
+    Image.FlippingToAlternate = false;
+    FlipAtRest = true;
+  }
+  if (Image.FlippingBack && StepFlipBack(Image)) {
+    FlipAtRest = true;
+    Image.FlippingBack = false;
+  }
+}
+
+void TPictoreel::SettleEffects() {
+  // A zoom or flip that nobody runs any more leaves nothing to draw: without this
+  // the control would keep drawing after a picture arrives from the loader.
+  bool zooming = false, flipping = false;
+  for (int i = 0; i < FImages->Count(); ++i) {
+    const TPictoreelImage& e = FImages->Items(i);
+    zooming = zooming || e.ZoomingIn || e.ZoomingOut;
+    flipping = flipping || e.FlippingToAlternate || e.FlippingBack;
+  }
+  if (!zooming) ZoomAtRest = true;
+  if (!flipping) FlipAtRest = true;
+}
+
+double TPictoreel::ZoomBase() const {
+  switch (FAnimationMode) {
+    case amCarousel:
+    case amConicalInnerBand:
+    case amConicalOuterBand:
+    case amImageStrip:
+      return 2.0;
+    default:
+      return 1.0;
+  }
+}
+
+namespace {
+
+double NonZero(double d) { return d == 0 ? 1.0 : d; }
+
+}  // namespace
+
+bool TPictoreel::StepZoomIn(TPictoreelImage& Image) {
+  const double base = ZoomBase();
+  double zx = FPictureWidthZoomed / NonZero(FPictureWidth);
+  double zy = FPictureHeightZoomed / NonZero(LayoutHeight(Image));
+  zx = std::max(zx, base);
+  zy = std::max(zy, base);
+  const double stepX = std::fabs(Image.ScaleX - zx) / StepDivisor();
+  const double stepY = std::fabs(Image.ScaleY - zy) / StepDivisor();
+  const float tol = 0.005f;
+  const bool x = StepTowards(Image.ScaleX, static_cast<float>(zx), static_cast<float>(stepX), tol);
+  const bool y = StepTowards(Image.ScaleY, static_cast<float>(zy), static_cast<float>(stepY), tol);
+  if (base == 2.0) {
+    const int s = CurrentIndex();
+    for (int j = 0; j < FImages->Count(); ++j) {
+      if (j < s) FImages->Items(j).TargetX -= FSlideOutDistance * stepX;
+      if (j > s) FImages->Items(j).TargetX += FSlideOutDistance * stepX;
+    }
+  }
+  return x && y;
+}
+
+bool TPictoreel::StepZoomOut(TPictoreelImage& Image) {
+  const double base = ZoomBase();
+  const double stepX = std::fabs(Image.ScaleX - base) / StepDivisor();
+  const double stepY = std::fabs(Image.ScaleY - base) / StepDivisor();
+  const float tol = 0.005f;
+  const bool x = StepTowards(Image.ScaleX, static_cast<float>(base), static_cast<float>(stepX), tol);
+  const bool y = StepTowards(Image.ScaleY, static_cast<float>(base), static_cast<float>(stepY), tol);
+  if (base == 2.0) {
+    const int s = CurrentIndex();
+    for (int j = 0; j < FImages->Count(); ++j) {
+      if (j < s) FImages->Items(j).TargetX += FSlideOutDistance * stepX;
+      if (j > s) FImages->Items(j).TargetX -= FSlideOutDistance * stepX;
+    }
+  }
+  return x && y;
+}
+
+namespace {
+
+// After a corner of the picture quad moved, its mirror follows and the alternate
+// quad takes the mirror image in x.
+void CopyCorner(VertexBlock& q, VertexBlock& alt, int k) {
+  static constexpr int kMirror[4] = {6, 7, 4, 5};
+  static constexpr int kAlt[4][2] = {{1, 7}, {0, 6}, {3, 5}, {2, 4}};
+  q[kMirror[k]].x = q[k].x;
+  alt[kAlt[k][0]].x = q[k].x;
+  alt[kAlt[k][1]].x = q[k].x;
+}
+
+}  // namespace
+
+bool TPictoreel::StepFlipToAlternate(TPictoreelImage& Image) {
+  VertexBlock& q = Image.Vertices->PictureQuad;
+  VertexBlock& alt = Image.Vertices->AlternateQuad;
+  const float PW = static_cast<float>(FPictureWidth);
+  const bool a0 = StepUsual(q[0].x, PW);
+  CopyCorner(q, alt, 0);
+  const bool a1 = StepUsual(q[1].x, 0.0L);
+  CopyCorner(q, alt, 1);
+  bool a2 = false, a3 = false;
+  // The bottom edge follows once the top-left corner has passed a third of the width.
+  if (q[0].x >= PW / 3) {
+    a2 = StepUsual(q[2].x, PW);
+    CopyCorner(q, alt, 2);
+    a3 = StepUsual(q[3].x, 0.0L);
+    CopyCorner(q, alt, 3);
+  }
+  return a0 && a1 && a2 && a3;
+}
+
+bool TPictoreel::StepFlipBack(TPictoreelImage& Image) {
+  VertexBlock& q = Image.Vertices->PictureQuad;
+  VertexBlock& alt = Image.Vertices->AlternateQuad;
+  const float PW = static_cast<float>(FPictureWidth);
+  const bool a0 = StepUsual(q[0].x, 0.0L);
+  CopyCorner(q, alt, 0);
+  const bool a1 = StepUsual(q[1].x, PW);
+  CopyCorner(q, alt, 1);
+  bool a2 = false, a3 = false;
+  if (q[1].x >= PW / 3) {
+    a2 = StepUsual(q[2].x, 0.0L);
+    CopyCorner(q, alt, 2);
+    a3 = StepUsual(q[3].x, PW);
+    CopyCorner(q, alt, 3);
+  }
+  return a0 && a1 && a2 && a3;
+}

@@ -1,0 +1,185 @@
+// Drawing one picture: uploads into the shared vertex buffers, the picture's world
+// transform, the picture with its reflection or its alternate picture, and the
+// glow that fades in around the picture at rest. Also the scroll bar's draw sequence.
+
+#include <cmath>
+#include <cstring>
+
+#include "carousel/pictoreel.h"
+#include "layout/numbers.h"
+
+namespace {
+
+void Upload(IGfxVertexBuffer* buffer, const VertexBlock& block) {
+  if (!buffer) return;
+  void* data = nullptr;
+  if (Failed(buffer->Lock(0, sizeof(VertexBlock), &data, 0)) || !data) return;
+  std::memcpy(data, block.data(), sizeof(VertexBlock));
+  buffer->Unlock();
+}
+
+}  // namespace
+
+void TPictoreel::UploadPictureVertices(TPictoreelImage& Image, const VertexBlock& Block) {
+  (void)Image;
+  Upload(PictureVertexBuffer.Get(), Block);
+}
+
+void TPictoreel::UploadGlowVertices(TPictoreelImage& Image, const VertexBlock& Block) {
+  (void)Image;
+  Upload(GlowVertexBuffer.Get(), Block);
+}
+
+void TPictoreel::ApplyWorldTransform(TPictoreelImage& Image) {
+  if (FAnimationMode == amImageStrip) {
+    Image.PivotX = static_cast<float>(FPictureWidth) / 2.0f;
+    int h = FPictureHeight;
+    if (FImageMode == imAspectRatio && !Image.AlternateShown) {
+      if (Image.SourceHeight != 0 && Image.SourceWidth != 0) {
+        h = layout::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
+                             FPictureHeight);
+      } else if (Image.HasAlternate) {
+        h = (Image.AlternateSourceHeight != 0 && Image.AlternateSourceWidth != 0)
+                ? layout::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
+                                   Image.AlternateSourceWidth * FPictureHeight)
+                : 0;
+      }
+    }
+    Image.PivotY = static_cast<float>(h) / 2.0f;
+  }
+  TGfxMatrix world;
+  const TGfxVector2 pivot{Image.PivotX, Image.PivotY};
+  const TGfxVector2 scaling{Image.ScaleX, Image.ScaleY};
+  const TGfxVector2 translation{Image.PosX, Image.PosY};
+  GfxMatrixTransformation2D(world, &pivot, 0, &scaling, &pivot, 0, &translation);
+  Device->SetTransform(gfx::kTransformWorld, world);
+}
+
+void TPictoreel::DrawPicture(TPictoreelImage& Image) {
+  const int index = Image.Index();
+  if (Image.LoadedByThread) {
+    // The loader delivered a new picture: its textures, vertices and start place.
+    Image.VerticesReady = false;
+    Image.TexturesReady = false;
+    EnsureImageReady(Image);
+    PlaceImage(Image, Image.StripColumn, Image.StripRow,
+               static_cast<float>((Width() - FPictureWidth) / 2),
+               static_cast<float>((Height() - LayoutHeight(Image)) / 2), index);
+    Image.LoadedByThread = false;
+  }
+  if (!Image.EntrySprite) return;
+  const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
+  Image.EntrySprite->Begin(gfx::kSpriteAlphaBlend);
+  UploadPictureVertices(Image, FAnimationMode == amBook && !Image.FlippingToAlternate
+                                   ? Image.Vertices->PageQuad
+                                   : Image.Vertices->PictureQuad);
+  ApplyWorldTransform(Image);
+  Device->SetTexture(0, Image.Texture.Get());
+  Device->SetStreamSource(0, PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
+  Device->SetFVF(kQuadVertexFormat);
+  if (conical && Image.ConeAnimating) {
+    UploadPictureVertices(Image, Image.Vertices->ConeStrip);
+    Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
+  } else {
+    Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
+  }
+
+  const auto mirror = [&] {
+    bool byMode = true;
+    switch (FAnimationMode) {
+      case amImageBandRight:
+      case amRoloDex:
+      case amBook:
+        byMode = !Image.Zoomed;
+        break;
+      case amImageStrip:
+        byMode = !Image.ShowGlow;
+        break;
+      default:
+        break;
+    }
+    const int s = CurrentIndex();
+    bool byPlace = true;
+    if (FAnimationMode == amRoloDex) byPlace = index == s;
+    if (FAnimationMode == amBook) byPlace = index == s || index == s - 1;
+    if (!byMode || !byPlace || !FMirror) return;
+    if (conical && Image.ConeAnimating) {
+      UploadPictureVertices(Image, Image.Vertices->ConeMirrorStrip);
+      Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
+    } else if (FAnimationMode == amImageStrip) {
+      if (Image.StripRow == FImageRowCount - 1) {
+        Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 4, 2);
+      }
+    } else {
+      Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 4, 2);
+    }
+  };
+  if (!Image.AlternateShown) {
+    mirror();
+  } else {
+    UploadPictureVertices(Image, Image.Vertices->AlternateQuad);
+    Device->SetTexture(0, Image.AlternateTexture.Get());
+    Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
+    mirror();
+  }
+  Image.EntrySprite->End();
+
+  // The glow shows only around a flat, unturned picture at rest.
+  const VertexBlock& q = Image.Vertices->PictureQuad;
+  const float lh = static_cast<float>(LayoutHeight(Image));
+  const bool glow = lh == q[2].y && lh == q[3].y && Image.ShowGlow && q[0].x <= 0.1f &&
+                    q[1].x >= static_cast<float>(FPictureWidth) - 0.1f && q[0].y <= 0.1f &&
+                    q[1].y <= 0.1f && FGlow && FAnimationMode != amRoloDex &&
+                    FAnimationMode != amBook;
+  if (!glow) {
+    Image.GlowAlpha = 0;
+    return;
+  }
+  if (FGlowAnimation) {
+    const int a = Image.GlowAlpha;
+    int next = layout::NearestF(a + std::abs(a - 255) / static_cast<double>(StepDivisor()));
+    // Once the rounded step no longer moves the value, it moves by one, so that the
+    // fade always ends at 255.
+    if (next <= a && a < 255) next = a + 1;
+    if (next > 255) next = 255;
+    if (next >= 250) next = 255;
+    Image.GlowAlpha = static_cast<uint8_t>(next);
+    BuildGlowFrame(Image);
+  } else {
+    Image.GlowAlpha = 255;
+  }
+  if (!SceneSprite) return;
+  SceneSprite->Begin(gfx::kSpriteAlphaBlend);
+  ApplyWorldTransform(Image);
+  UploadGlowVertices(Image, Image.Vertices->GlowFrame);
+  Device->SetTexture(0, nullptr);
+  Device->SetStreamSource(0, GlowVertexBuffer.Get(), 0, sizeof(QuadVertex));
+  Device->SetFVF(kQuadVertexFormat);
+  for (const int first : {0, 4, 8, 12}) {
+    Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, static_cast<uint32_t>(first), 2);
+  }
+  SceneSprite->End();
+}
+
+void TPictoreel::DrawScrollBar() {
+  TPictoreelScrollBar& bar = *FScrollBar;
+  if (!bar.Visible() || !bar.ScrollBarSprite) return;
+  bar.ScrollBarSprite->Begin(gfx::kSpriteAlphaBlend);
+  Upload(bar.ScrollBarVertexBuffer.Get(), bar.Vertices);
+  TGfxMatrix world;
+  const TGfxVector2 centre{bar.ScalingCentreX, bar.ScalingCentreY};
+  const TGfxVector2 scaling{bar.ScalingX, bar.ScalingY};
+  const TGfxVector2 translation{bar.TranslationX, bar.TranslationY};
+  GfxMatrixTransformation2D(world, &centre, 0, &scaling, nullptr, 0, &translation);
+  Device->SetTransform(gfx::kTransformWorld, world);
+  Device->SetStreamSource(0, bar.ScrollBarVertexBuffer.Get(), 0, sizeof(QuadVertex));
+  Device->SetFVF(kQuadVertexFormat);
+  Device->SetTexture(0, nullptr);
+  static constexpr int kStrips[8][2] = {{0, 2},  {7, 2},  {11, 2}, {18, 2},
+                                        {22, 2}, {26, 2}, {4, 1},  {15, 1}};
+  for (const auto& strip : kStrips) {
+    Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, static_cast<uint32_t>(strip[0]),
+                          static_cast<uint32_t>(strip[1]));
+  }
+  bar.ScrollBarSprite->End();
+}
