@@ -240,6 +240,10 @@ class TPictoreel : public TCustomControl {
   void OrderBand(std::vector<int>& Order);
   void OrderTurning(std::vector<int>& Order);
   void DrawCaption(TPictoreelImage& Image);
+  // The caption's text by CaptionMode, and where DrawCaption puts it (empty without
+  // a caption font or with cmNone).
+  const std::string& CaptionText(const TPictoreelImage& Image) const;
+  TRect CaptionRect(const TPictoreelImage& Image);
   bool GlowSettled();
   void UploadPictureVertices(TPictoreelImage& Image, const VertexBlock& Block);
   void UploadGlowVertices(TPictoreelImage& Image, const VertexBlock& Block);

@@ -55,15 +55,17 @@ void TPictoreel::OrderTurning(std::vector<int>& Order) {
   if (P >= 0 && P < FImages->Count() && FImages->Items(P).TurnedOver) Order.push_back(s);
 }
 
-void TPictoreel::DrawCaption(TPictoreelImage& Image) {
-  if (!CaptionD3DFont || FCaptionMode == cmNone) return;
-  const std::string& text = FCaptionMode == cmFullPath ? Image.FullCaption() : Image.Caption();
-  const uint32_t colour = platform::D3DColor(platform::ColorToRGB(FCaptionFont->Color()), 255);
+const std::string& TPictoreel::CaptionText(const TPictoreelImage& Image) const {
+  return FCaptionMode == cmFullPath ? Image.FullCaption() : Image.Caption();
+}
+
+TRect TPictoreel::CaptionRect(const TPictoreelImage& Image) {
+  if (!CaptionD3DFont || FCaptionMode == cmNone) return {};
   const int c = (FScrollBar->Visible() && FScrollBar->Position() == FCaptionPosition)
                     ? FScrollBar->Height() + 2
                     : 0;
   TRect r{0, 0, 0, 0};
-  CaptionD3DFont->DrawText(nullptr, text, r, gfx::kTextCalcRect, colour);
+  CaptionD3DFont->DrawText(nullptr, CaptionText(Image), r, gfx::kTextCalcRect, 0);
   const int w = r.Width(), h = r.Height();
   const int W = Width(), H = Height();
   int x = 0, y = 0;
@@ -76,8 +78,14 @@ void TPictoreel::DrawCaption(TPictoreelImage& Image) {
     case spBottomCenter: x = (W - w) / 2; y = H - h - c; break;
     case spCustom: x = FCaptionLeft; y = FCaptionTop; break;
   }
-  TRect place{x, y, x + w, y + h};
-  CaptionD3DFont->DrawText(nullptr, text, place, 0, colour);
+  return {x, y, x + w, y + h};
+}
+
+void TPictoreel::DrawCaption(TPictoreelImage& Image) {
+  if (!CaptionD3DFont || FCaptionMode == cmNone) return;
+  const uint32_t colour = platform::D3DColor(platform::ColorToRGB(FCaptionFont->Color()), 255);
+  TRect place = CaptionRect(Image);
+  CaptionD3DFont->DrawText(nullptr, CaptionText(Image), place, 0, colour);
 }
 
 void TPictoreel::RenderFrame() {

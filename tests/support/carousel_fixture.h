@@ -71,6 +71,17 @@ class CarouselTest : public AppTest {
 
   TPictoreelImage& Entry(int i) { return c->Images().Items(i); }
 
+  // Moves the clock by n timer ticks of 10 ms.
+  void Tick(int n = 1) { Advance(static_cast<uint64_t>(n) * 10); }
+  // Ticks until nothing moves any more; returns the ticks it took, or -1.
+  int Settle(int limit = 5000) {
+    for (int n = 0; n <= limit; ++n) {
+      if (c->AtRest && c->ZoomAtRest && c->FlipAtRest && c->GlowSettled()) return n;
+      Tick();
+    }
+    return -1;
+  }
+
   THeadlessHost host{1920, 1080};
   TForm form{nullptr};
   TempFolder folder;

@@ -1,0 +1,132 @@
+// Frames: draw orders, the caption's place, the paint handler and what lands on
+// the window.
+
+#include <gtest/gtest.h>
+
+#include "support/carousel_fixture.h"
+
+namespace {
+
+using FrameTest = CarouselTest;
+
+TEST_F(FrameTest, CarouselDrawsTheSelectionLastAndTheFarthestFirst) {
+  AddPictures(12);
+  Show();
+  c->SelectImage(5);
+  c->SelectImage(5);
+  c->WindowEnd = 9;
+  ASSERT_EQ(c->VisibleStart(), 3);
+  ASSERT_EQ(c->VisibleEnd(), 9);
+  std::vector<int> order;
+  c->OrderAroundSelection(order);
+  EXPECT_EQ(order, (std::vector<int>{3, 4, 8, 7, 6, 5}));
+  c->SetAnimating(true);
+  c->RenderFrame();
+  EXPECT_EQ(c->LastDrawOrder, order);
+}
+
+TEST_F(FrameTest, TurningArrangementsDrawEveryPageBeforeTheSelection) {
+  c->SetAnimationMode(amBook);
+  AddPictures(12);
+  Show();
+  c->SelectImage(4);
+  c->SelectImage(5);
+  c->WindowEnd = 9;
+  std::vector<int> order;
+  c->OrderTurning(order);
+  EXPECT_EQ(order, (std::vector<int>{8, 7, 6, 5, 0, 1, 2, 3, 4}));
+  order.clear();
+  c->PreviousImage = 6;
+  Entry(6).TurnedOver = true;
+  c->OrderTurning(order);
+  EXPECT_EQ(order, (std::vector<int>{8, 7, 6, 5, 4, 0, 1, 2, 3, 4, 5, 5}))
+      << "backwards, and the selection again on top of a turned page";
+}
+
+TEST_F(FrameTest, CaptionStandsWhereItsPositionSaysClearOfTheScrollBar) {
+  AddPictures(1);
+  Entry(0).SetCaption("Beacon.jpg");
+  Show();
+  ASSERT_TRUE(c->CaptionD3DFont);
+  const TRect r = c->CaptionRect(Entry(0));
+  const int w = r.Width(), h = r.Height();
+  ASSERT_GT(w, 0);
+  struct Case {
+    TPictoreelPosition position;
+    int x, y;
+  } cases[] = {
+      {spTopLeft, 0, 0},
+      {spTopRight, 640 - w, 0},
+      {spBottomLeft, 0, 480 - h},
+      {spBottomRight, 640 - w, 480 - h},
+      {spTopCenter, (640 - w) / 2, 0},
+      {spBottomCenter, (640 - w) / 2, 480 - h},
+      {spCustom, 12, 34},
+  };
+  c->SetCaptionLeft(12);
+  c->SetCaptionTop(34);
+  for (const Case& k : cases) {
+    c->SetCaptionPosition(k.position);
+    const TRect p = c->CaptionRect(Entry(0));
+    EXPECT_EQ(p.Left, k.x) << k.position;
+    EXPECT_EQ(p.Top, k.y) << k.position;
+  }
+  c->SetCaptionPosition(spBottomCenter);
+  c->ScrollBar().SetVisible(true);
+  EXPECT_EQ(c->CaptionRect(Entry(0)).Bottom, 480 - 27) << "25 px bar, 2 px gap";
+  c->ScrollBar().SetPosition(spTopCenter);
+  EXPECT_EQ(c->CaptionRect(Entry(0)).Bottom, 480) << "a bar elsewhere does not matter";
+}
+
+TEST_F(FrameTest, FramesShowPicturesReflectionsAndCaptionOnTheWindow) {
+  c->SetBackColor(clBlack);
+  c->CaptionFont().SetColor(clRed);
+  c->SetLoadingState(true);
+  TPictoreelImage& e = c->Images().Add();
+  e.Picture().SetGraphic(testpics::Solid(200, 200, 0xFF00FF00u));
+  e.SetCaption("Green");
+  c->SetLoadingState(false);
+  Show();
+  ASSERT_GT(Settle(), 0);
+  const TBitmap& s = host.Surface();
+  // The picture, doubled about its centre: x 220..420 becomes 120..520, y 140..340
+  // becomes 40..440.
+  EXPECT_EQ(s.Pixel(320, 150) & 0xFFFFFFu, 0x00FF00u);
+  EXPECT_EQ(s.Pixel(125, 45) & 0xFFFFFFu, 0x00FF00u);
+  EXPECT_EQ(s.Pixel(110, 150) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(s.Pixel(320, 35) & 0xFFFFFFu, 0u);
+  // Its reflection below it, at MirrorTopAlpha 50 and fading out.
+  const uint32_t near = s.Pixel(320, 445), far = s.Pixel(320, 478);
+  EXPECT_GT((near >> 8) & 0xFF, 40u);
+  EXPECT_LT((near >> 8) & 0xFF, 55u);
+  EXPECT_LT((far >> 8) & 0xFF, (near >> 8) & 0xFF);
+  // The caption in red at the bottom.
+  const TRect r = c->CaptionRect(e);
+  int red = 0;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    for (int x = r.Left; x < r.Right; ++x) {
+      const uint32_t p = s.Pixel(x, y);
+      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60) ++red;
+    }
+  }
+  EXPECT_GT(red, 30);
+}
+
+TEST_F(FrameTest, PaintWithoutPicturesFillsTheBackgroundWithoutTheDevice) {
+  c->SetBackColor(clNavy);
+  Show();
+  host.Paint();
+  EXPECT_EQ(host.Surface().Pixel(100, 100) & 0xFFFFFFu, 0x000080u);
+  EXPECT_TRUE(platform::GfxCallLog().empty());
+}
+
+TEST_F(FrameTest, APaintAlwaysDrawsAFrameEvenWhenIdle) {
+  AddPictures(3);
+  Show();
+  ASSERT_GT(Settle(), 0);
+  const int presents = platform::GfxCallCount("Present");
+  host.Paint();
+  EXPECT_EQ(platform::GfxCallCount("Present"), presents + 1);
+}
+
+}  // namespace
