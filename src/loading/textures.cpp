@@ -10,29 +10,29 @@ namespace {
 
 // Where an entry's picture (or alternate picture) comes from, first rule first: a
 // file location or the picture object, a custom-draw handler, the default picture.
-// Returns with Out holding the graphic, or none.
-void TakeSource(TPicture& Out, const TPicture& picture, const std::string& location,
-                const std::function<void(TBitmap&)>& customDraw, bool hasCustomDraw,
-                const TPicture& defaultPicture) {
+// Returns the graphic to use, or null; a graphic made here is kept in Made. The
+// picture object's own graphic is used in place: nothing changes it while the
+// texture is made, so there is no need to copy megabytes of pixels first.
+const TBitmap* TakeSource(TPicture& Made, const TPicture& picture, const std::string& location,
+                          const std::function<void(TBitmap&)>& customDraw, bool hasCustomDraw,
+                          const TPicture& defaultPicture) {
   if (picture.HasGraphic() || !location.empty()) {
-    if (!location.empty()) {
-      try {
-        LoadPictureFromFile(Out, location);
-      } catch (const std::exception&) {
-        Out.Clear();
-      }
-    } else {
-      Out.Assign(picture);
+    if (location.empty()) return picture.Graphic();
+    try {
+      LoadPictureFromFile(Made, location);
+    } catch (const std::exception&) {
+      Made.Clear();
     }
   } else if (hasCustomDraw) {
     auto canvas = std::make_unique<TBitmap>();
     canvas->SetSize(0, 0);
     canvas->PixelFormat = pf24bit;
-    Out.SetGraphic(std::move(canvas));
-    customDraw(*Out.Graphic());
+    Made.SetGraphic(std::move(canvas));
+    customDraw(*Made.Graphic());
   } else if (defaultPicture.HasGraphic() && !defaultPicture.Graphic()->Empty()) {
-    Out.Assign(defaultPicture);
+    return defaultPicture.Graphic();
   }
+  return Made.Graphic();
 }
 
 // Size ratio of the picture cell to the picture: the floating quotient of the two
@@ -76,12 +76,12 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
   const TComPtr<IGfxDevice> device = Device;
   const int64_t cellArea = int64_t{FPictureWidth} * FPictureHeight;
   try {
-    TPicture M;
-    TakeSource(M, Entry.Picture(), Entry.PictureLocation(),
-               [&](TBitmap& b) { DoImageCustomDraw(index, b); }, bool(OnImageCustomDraw),
-               *FDefaultPicture);
-    if (M.HasGraphic()) {
-      const TBitmap& g = *M.Graphic();
+    TPicture madeM;
+    const TBitmap* M = TakeSource(madeM, Entry.Picture(), Entry.PictureLocation(),
+                                  [&](TBitmap& b) { DoImageCustomDraw(index, b); },
+                                  bool(OnImageCustomDraw), *FDefaultPicture);
+    if (M) {
+      const TBitmap& g = *M;
       Entry.SourceHeight = g.Height();
       Entry.SourceWidth = g.Width();
       switch (FImageQuality) {
@@ -110,12 +110,12 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
       DoImageLoaded(index, false);
     }
 
-    TPicture A;
-    TakeSource(A, Entry.AlternatePicture(), Entry.AlternatePictureLocation(),
-               [&](TBitmap& b) { DoImageCustomAlternateDraw(index, b); },
-               bool(OnImageCustomAlternateDraw), *FDefaultAlternatePicture);
-    if (A.HasGraphic()) {
-      const TBitmap& g = *A.Graphic();
+    TPicture madeA;
+    const TBitmap* A = TakeSource(madeA, Entry.AlternatePicture(), Entry.AlternatePictureLocation(),
+                                  [&](TBitmap& b) { DoImageCustomAlternateDraw(index, b); },
+                                  bool(OnImageCustomAlternateDraw), *FDefaultAlternatePicture);
+    if (A) {
+      const TBitmap& g = *A;
       Entry.AlternateSourceHeight = g.Height();
       Entry.AlternateSourceWidth = g.Width();
       const bool ownSize =
