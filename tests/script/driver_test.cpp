@@ -1,0 +1,169 @@
+// The headless driver: commands, their errors, the state dump, the event log and
+// screenshots, on the worked numbers of the carousel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "carousel/pictoreel.h"
+#include "platform/gfx/gfx_faults.h"
+#include "script/json_writer.h"
+#include "script/script_runner.h"
+#include "support/app_fixture.h"
+#include "support/test_pictures.h"
+
+namespace {
+
+class DriverTest : public ::testing::Test {
+ protected:
+  DriverTest() {
+    platform::GfxResetFaults();
+    for (int i = 0; i < 9; ++i) {
+      pictures.push_back(
+          testpics::WriteJpeg(folder.Path() + "p" + std::to_string(i) + ".jpg", 160, 120));
+    }
+  }
+  ~DriverTest() override { platform::GfxResetFaults(); }
+
+  // Runs a script; returns the exit code.
+  int Run(const std::string& script) {
+    std::istringstream in(script);
+    err.str("");
+    return runner.Run(in, err);
+  }
+  std::string AddAll() {
+    std::string s;
+    for (const auto& p : pictures) s += "add-direct " + p + "\n";
+    return s;
+  }
+  // Every number that follows "key": in a JSON text, in order.
+  static std::vector<double> Values(const std::string& json, const std::string& key) {
+    std::vector<double> out;
+    const std::regex re("\"" + key + "\":(-?[0-9.eE+-]+)");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), re); it != std::sregex_iterator();
+         ++it) {
+      out.push_back(std::stod((*it)[1]));
+    }
+    return out;
+  }
+
+  TempFolder folder;
+  std::vector<std::string> pictures;
+  std::ostringstream out, err;
+  TScriptRunner runner{out};
+};
+
+TEST_F(DriverTest, DumpShowsTheCarouselTargetsOfTheWorkedExample) {
+  ASSERT_EQ(Run("size 640 480\nset PictureWidth 300\nset PictureDistance 70\n" + AddAll() +
+                "start  # the display starts\nselect 4\n"),
+            0)
+      << err.str();
+  const std::string dump = runner.Dump();
+  const std::vector<double> targets = Values(dump, "TargetX");
+  ASSERT_EQ(targets.size(), 9u);
+  const std::vector<double> expected{-270, -200, -130, 170, 470, 540, 610};
+  EXPECT_EQ(std::vector<double>(targets.begin() + 1, targets.begin() + 8), expected);
+  EXPECT_EQ(Values(dump, "CurrentIndex"), std::vector<double>{4});
+  EXPECT_NE(dump.find("\"AnimationMode\":\"amCarousel\""), std::string::npos);
+  EXPECT_NE(dump.find("\"TextureSize\":[160,120]"), std::string::npos)
+      << "pictures added directly get their textures when the display starts";
+  EXPECT_NE(dump.find("\"Vertices\":[["), std::string::npos) << "the scroll bar's vertices";
+}
+
+TEST_F(DriverTest, SettleReportsTheTicksAndEventsComeInOrder) {
+  ASSERT_EQ(Run("host\nfolder " + folder.Path() + "*.jpg\nstart\nloader\nsettle\ntick 3\n"
+                "events -\n"),
+            0)
+      << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("settle: "), std::string::npos);
+  EXPECT_EQ(text.find("still moving"), std::string::npos);
+  const size_t array = text.find("[{\"event\":\"OnImageChanged\",\"PreviousImage\":0,\"CurrentImage\":0}");
+  ASSERT_NE(array, std::string::npos) << text;
+  EXPECT_NE(text.find("{\"event\":\"OnImageLoaded\",\"Image\":0,\"alternate\":false}"),
+            std::string::npos);
+  // Idle: one OnImageSelected per tick, with the selected picture's rectangle.
+  const std::string selected = "{\"event\":\"OnImageSelected\",\"Image\":0,\"ImageRectangle\":[";
+  size_t count = 0;
+  for (size_t at = text.find(selected); at != std::string::npos; at = text.find(selected, at + 1)) {
+    ++count;
+  }
+  EXPECT_GE(count, 3u);
+  out.str("");
+  ASSERT_EQ(Run("events -\n"), 0);
+  EXPECT_EQ(out.str(), "[]\n") << "the log empties";
+}
+
+TEST_F(DriverTest, MalformedCommandsStopWithTheirLineAndCodeTwo) {
+  const char* lines[] = {
+      "bogus",
+      "size 0 480",
+      "size 640",
+      "set NoSuchProperty 1",
+      "set PictureWidth wide",
+      "set AnimationMode amSideways",
+      "set Mirror yes",
+      "set Version 2",
+      "set image 3 Caption x",
+      "set scrollbar Colour 1",
+      "key F13",
+      "press left 10",
+      "click sideways 1 2",
+      "tick -1",
+      "wheel up",
+  };
+  for (const char* line : lines) {
+    EXPECT_EQ(Run(std::string("# a comment\n\n") + line + "\ntick 1\n"), 2) << line;
+    EXPECT_NE(err.str().find("line 3:"), std::string::npos) << line << ": " << err.str();
+  }
+  EXPECT_EQ(Run("start\nsize 640 480\n"), 2) << "size comes before start";
+}
+
+TEST_F(DriverTest, ALostDeviceComesBackWithItsPictures) {
+  platform::GfxFaults().logCalls = true;
+  ASSERT_EQ(Run(AddAll() + "start\nsettle\nlose-device\ntick 1\n"), 0) << err.str();
+  EXPECT_EQ(platform::GfxCallCount("CreateDevice"), 2);
+  TPictoreel& c = runner.Carousel();
+  EXPECT_TRUE(c.DeviceReady);
+  EXPECT_TRUE(c.Images().Items(0).Texture);
+}
+
+TEST_F(DriverTest, ScreenshotsAreThePresentedFrame) {
+  const std::string png = folder.Path() + "shot.png";
+  ASSERT_EQ(Run("size 640 480\nset BackColor 0xFF\n" + AddAll() + "start\nsettle\nscreenshot " +
+                png + "\n"),
+            0)
+      << err.str();
+  std::ifstream file(png, std::ios::binary);
+  std::string head(8, '\0');
+  file.read(head.data(), 8);
+  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(runner.Host().Surface().Width(), 640);
+  EXPECT_EQ(runner.Host().Surface().Pixel(2, 2) & 0xFFFFFFu, 0xFF0000u) << "red, 0xFF in BGR";
+  EXPECT_EQ(Run("screenshot /nonexistent-folder/x.png\n"), 1);
+}
+
+TEST(JsonWriterTest, NumbersReadBackExactlyAndStringsStayValid) {
+  std::string text;
+  TJsonWriter j(text);
+  j.BeginArray();
+  const float floats[] = {0.1f, 1.0f / 3.0f, 10.34482765f, -270.0f, 3.4e38f, 1e-40f};
+  for (float f : floats) j.Float(f);
+  j.Double(0.1);
+  j.Float(std::nanf(""));
+  j.String("a\"b\\c\n\x01 \xC3\xA9 \xFF");
+  j.EndArray();
+  std::istringstream in(text.substr(1));
+  for (float f : floats) {
+    std::string number;
+    std::getline(in, number, ',');
+    EXPECT_EQ(std::strtof(number.c_str(), nullptr), f) << number;
+  }
+  EXPECT_NE(text.find(",0.1,null,"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("a\"b\\c\u000a\u0001 é \u00ff")"), std::string::npos) << text;
+}
+
+}  // namespace
