@@ -1,9 +1,94 @@
-// Placement of the scroll bar's slide along its track.
+// The scroll bar's device objects, placement and 30 coloured vertices, and the
+// slide's place along its track.
 
 #include "carousel/pictoreel.h"
 
+namespace {
+
+uint32_t Argb(uint8_t alpha, TColor colour) {
+  return platform::D3DColor(platform::ColorToRGB(colour), alpha);
+}
+
+}  // namespace
+
 void TPictoreel::BuildScrollBar() {
-  if (!FScrollBar->Visible() || !DeviceReady) return;
+  TPictoreelScrollBar& bar = *FScrollBar;
+  if (!bar.Visible() || !DeviceReady || !Device) return;
+  if (!bar.ScrollBarVertexBuffer &&
+      Failed(Device->CreateVertexBuffer(sizeof(VertexBlock), 0, kQuadVertexFormat,
+                                        gfx::kPoolManaged, bar.ScrollBarVertexBuffer))) {
+    return;
+  }
+  bar.ScrollBarSprite.Reset();
+  GfxCreateSprite(Device.Get(), bar.ScrollBarSprite);
+
+  const float W = static_cast<float>(bar.Width());
+  const float H = static_cast<float>(bar.Height());
+  const float e = static_cast<float>(bar.Width() * 10) / 100.0f;
+  const float we = W - e;
+  const float CW = static_cast<float>(Width()), CH = static_cast<float>(Height());
+  float tx = 0, ty = 0;
+  switch (bar.Position()) {
+    case spTopLeft: break;
+    case spTopRight: tx = CW - W; break;
+    case spBottomLeft: ty = CH - H; break;
+    case spBottomRight: tx = CW - W; ty = CH - H; break;
+    case spTopCenter: tx = (CW - W) / 2; break;
+    case spBottomCenter: tx = (CW - W) / 2; ty = CH - H; break;
+    case spCustom:
+      tx = static_cast<float>(bar.Left());
+      ty = static_cast<float>(bar.Top());
+      break;
+  }
+  bar.TranslationX = tx;
+  bar.TranslationY = ty;
+  bar.ScalingX = bar.ScalingY = 1;
+  bar.ScalingCentreX = W / 2;
+  bar.ScalingCentreY = H / 2;
+
+  const uint32_t body = Argb(bar.ColorAlpha(), bar.Color());
+  const uint32_t arrow = Argb(255, bar.ArrowColor());
+  const uint32_t glossTop = Argb(bar.OverLayAlphaTop(), bar.OverLayColor());
+  const uint32_t glossBottom = Argb(bar.OverLayAlphaBottom(), bar.OverLayColor());
+  const uint32_t tracker = Argb(bar.TrackerAlpha(), bar.TrackerColor());
+  const uint32_t slide = Argb(bar.SlideAlpha(), bar.SlideColor());
+  const float T = static_cast<float>(bar.TrackerHeight());
+  const float q = e / 4;
+  const auto put = [&](int k, float x, float y, uint32_t colour) {
+    QuadVertex& v = bar.Vertices[static_cast<size_t>(k)];
+    v = QuadVertex{};
+    v.x = x;
+    v.y = y;
+    v.colour = colour;
+  };
+  put(0, 0, 0, body);
+  put(1, e, 0, body);
+  put(2, 0, H, body);
+  put(3, e, H, body);
+  put(4, q, H / 2, arrow);
+  put(5, 2 * q, H / 4, arrow);
+  put(6, 2 * q, 3 * (H / 4), arrow);
+  put(7, e, 0, body);
+  put(8, we, 0, body);
+  put(9, e, H, body);
+  put(10, we, H, body);
+  put(11, we, 0, body);
+  put(12, we + e, 0, body);
+  put(13, we, H, body);
+  put(14, we + e, H, body);
+  put(15, we + 3 * q, H / 2, arrow);
+  put(16, we + 2 * q, H / 4, arrow);
+  put(17, we + 2 * q, 3 * (H / 4), arrow);
+  put(18, 0, 0, glossTop);
+  put(19, we + e, 0, glossTop);
+  put(20, 0, H / 2, glossBottom);
+  put(21, we + e, H / 2, glossBottom);
+  put(22, 2 * q, H / 2 - T / 2, tracker);
+  put(23, we + 2 * q, H / 2 - T / 2, tracker);
+  put(24, 2 * q, H / 2 + T / 2, tracker);
+  put(25, we + 2 * q, H / 2 + T / 2, tracker);
+  for (int k = 26; k < 30; ++k) bar.Vertices[static_cast<size_t>(k)].colour = slide;
+  SetSlidePos(IndexToSlidePos(CurrentIndex()));
 }
 
 float TPictoreel::IndexToSlidePos(int index) {
