@@ -217,12 +217,39 @@ class TPictoreel : public TCustomControl {
   void GoToImage(int X, int Y, int Index, bool DoSelect);
   TRect ImageBounds(const TPictoreelImage& image) const;
   void DoImageChanged(int previousImage, int currentImage);
-  // Dispatchers of the loading events; nothing happens without a handler.
+  // The selected picture zooms in or out, or turns to its alternate picture or back,
+  // when the handlers of the click events allow it.
+  void ToggleZoom();
+  void ToggleAlternate();
+
+  // --- event raisers: each raises its event when a handler is assigned -----------------------
+  // The nine a subclass can override, in this order.
+  virtual void DoAlternateImageClick(int Image, bool& AllowZoom, IGfxDevice* device);
+  virtual void DoAlternateImageLeftClick(int Image, bool& AllowZoom, IGfxDevice* device);
+  virtual void DoAlternateImageRightClick(int Image, bool& AllowAlternate, IGfxDevice* device);
+  virtual void DoImageUnZoom(int Image, const TRect& ImageRectangle);
+  virtual void DoImageZoomed(int Image, const TRect& ImageRectangle);
+  virtual void DoImageDblClick(int Image);
+  virtual void DoImageSelected(int Image, const TRect& ImageRectangle);
+  virtual void DoImageLeftClick(int Image, bool& AllowZoom, IGfxDevice* device);
+  virtual void DoImageRightClick(int Image, bool& AllowAlternate, IGfxDevice* device);
+  void DoImageClick(int Image, bool& AllowZoom, IGfxDevice* device);
   void DoImageCustomDraw(int Image, TBitmap& Picture);
   void DoImageCustomAlternateDraw(int Image, TBitmap& Picture);
   void DoImageLoaded(int Image, bool alternate);
-  void DoImageSelected(int Image, const TRect& ImageRectangle);
-  void DoImageZoomed(int Image, const TRect& ImageRectangle);
+
+  // --- mouse hit testing (input/) ------------------------------------------------------------
+  // The lowest index whose last drawn rectangle holds the point; -1 for none.
+  int ImageAtPoint(int X, int Y);
+  // The scroll bar's slide as drawn: its top-left point on the control.
+  TPoint SlideOrigin();
+  // The picture the slide's place on its track stands for.
+  int IndexAtSlide();
+  // The scroll bar's areas a press or a move can hit (all empty while it is hidden).
+  struct TScrollBarAreas {
+    TRect RightArrow, LeftArrow, Bar, Slide;
+  };
+  TScrollBarAreas ScrollBarAreas();
 
   // --- device and frames (render/) -----------------------------------------------------------
   HRESULT InitDevice();
@@ -310,6 +337,15 @@ class TPictoreel : public TCustomControl {
   void CreateWnd() override;
   void Paint() override;
   void Resize() override;
+  // Keyboard and mouse (input/).
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void LButtonDblClk(int x, int y) override;
+  void MouseWheelHandler(TMessage& message) override;
+  void Click() override;
 
  private:
   // Stores a changed value; true when it changed.

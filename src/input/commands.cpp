@@ -1,4 +1,4 @@
-// Navigation command and the event raisers it needs.
+// The navigation command and the two commands on the selected picture.
 
 #include "carousel/pictoreel.h"
 
@@ -53,4 +53,84 @@ void TPictoreel::GoToImage(int X, int Y, int Index, bool DoSelect) {
     }
   }
   RestartLoadPass = true;
+}
+
+void TPictoreel::ToggleZoom() {
+  if (FImages->Count() == 0) return;
+  const int S = CurrentIndex();
+  TPictoreelImage& P = FImages->Items(S);
+  const int W = Width();
+  if (P.Zoomed) DoImageUnZoom(S, ImageBounds(P));
+  ZoomAtRest = false;
+  bool AllowZoom = true;
+  if (P.AlternateShown) {
+    DoAlternateImageClick(S, AllowZoom, Device.Get());
+    DoAlternateImageLeftClick(S, AllowZoom, Device.Get());
+  } else {
+    DoImageClick(S, AllowZoom, Device.Get());
+    DoImageLeftClick(S, AllowZoom, Device.Get());
+  }
+  if (!AllowZoom) {
+    ZoomAtRest = true;
+    return;
+  }
+  double shift = 0;
+  if (P.Zoomed) {
+    P.ZoomingOut = true;
+    P.ZoomingIn = false;
+    P.DrawOnTop = false;
+    P.Zoomed = false;
+    shift = -W / 2.0;
+  } else {
+    P.ZoomingOut = false;
+    P.ZoomingIn = true;
+    P.DrawOnTop = true;
+    P.Zoomed = true;
+    shift = W / 2.0;
+  }
+  if (FAnimationMode == amImageBandLeft || FAnimationMode == amImageBandRight) {
+    // The zoomed picture is centred, the others slide half the width away.
+    P.TargetX = (W - FPictureWidth) / 2;
+    const double move = FAnimationMode == amImageBandLeft ? shift : -shift;
+    for (int i = 0; i < FImages->Count(); ++i) {
+      if (i != S) FImages->Items(i).TargetX += move;
+    }
+  }
+}
+
+void TPictoreel::ToggleAlternate() {
+  if (FImages->Count() == 0) return;
+  const int S = CurrentIndex();
+  TPictoreelImage& P = FImages->Items(S);
+  FlipAtRest = false;
+  bool AllowAlternate = true;
+  if (P.AlternateShown) {
+    DoAlternateImageRightClick(S, AllowAlternate, Device.Get());
+  } else {
+    DoImageRightClick(S, AllowAlternate, Device.Get());
+  }
+  if (!AllowAlternate) {
+    FlipAtRest = true;
+    return;
+  }
+  const bool needsZoom = FAnimationMode == amImageBandLeft || FAnimationMode == amImageBandRight ||
+                         FAnimationMode == amRoloDex || FAnimationMode == amBook;
+  if (!P.HasAlternate || (needsZoom && !P.Zoomed)) {
+    FlipAtRest = true;
+    return;
+  }
+  if (!P.AlternateShown) {
+    P.AlternateShown = true;
+    P.FlippingToAlternate = true;
+    P.FlippingBack = false;
+  } else {
+    P.AlternateShown = false;
+    P.UnskewDone = false;
+    P.FlippingBack = true;
+    P.FlippingToAlternate = false;
+  }
+  AtRest = true;
+  LoadTextures(P, -1);
+  SwitchFullQuality(S);
+  AtRest = false;
 }

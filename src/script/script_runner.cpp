@@ -203,6 +203,7 @@ int TScriptRunner::Input(const std::string& command, const std::string& rest,
     }
     pointerX_ = n[0];
     pointerY_ = n[1];
+    host_.SetPointer({n[0], n[1]});
     c.DeliverMouseMove(0, n[0], n[1]);
     return kOk;
   }
@@ -237,6 +238,7 @@ int TScriptRunner::Input(const std::string& command, const std::string& rest,
   }
   pointerX_ = n[0];
   pointerY_ = n[1];
+  host_.SetPointer({n[0], n[1]});
   if (command == "press" || command == "click") c.DeliverMouseDown(button, 0, n[0], n[1]);
   if (command == "release" || command == "click") c.DeliverMouseUp(button, 0, n[0], n[1]);
   return kOk;
@@ -378,6 +380,14 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       return kMalformed;
     }
     c.SelectImage(i);
+    return kOk;
+  }
+  if (command == "zoom") {
+    c.ToggleZoom();
+    return kOk;
+  }
+  if (command == "alternate") {
+    c.ToggleAlternate();
     return kOk;
   }
   if (command == "screenshot") {
