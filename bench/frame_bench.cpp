@@ -2,8 +2,8 @@
 // up: a 1280 x 720 carousel, pictures 300 wide, black background, reflections starting at
 // alpha 80, the carousel arrangement, load on demand and full quality for the selected picture
 // only. The entries hold decoded photo-like JPEGs in memory with a file name as caption, as the
-// loader leaves them; the selection is the fourth picture, so that the window in view holds
-// three pictures on its left and five on its right.
+// loader leaves them; the selection is the fourth picture, reached one step at a time, so that
+// the window in view holds three pictures on its left and five on its right.
 //
 //   BM_DrawnFrame             one frame asked for at rest (SetAnimating(true), RenderFrame()):
 //                             background, the pictures of the window back to front with their
@@ -12,11 +12,14 @@
 //   BM_IdleTick               one 10 ms tick once everything has settled: every entry takes its
 //                             step, nothing moves, no frame is drawn and OnImageSelected is
 //                             raised. Two ways in: AdvanceTime moves the manual clock by 10 ms,
-//                             so the timer service fires the arrangement timer;
-//                             TimerHandler calls CarouselTimerTick() itself.
+//                             so the timer service fires the arrangement timer; TimerHandler
+//                             calls CarouselTimerTick() itself.
+//   BM_RestlessTick           the tick of a carousel whose far entries stopped short of their
+//                             targets: it is never at rest and draws a frame on every tick.
 //   BM_FullSlideAfterOneStep  from rest, SelectImage(current + 1), as one step to the right
 //                             does, then ticks until everything has settled again: the time of
-//                             the whole slide, the ticks and the frames drawn.
+//                             the whole slide, with the ticks, the frames drawn and the time of
+//                             SelectImage itself.
 //
 // The loader thread is stopped once the carousel shows: every entry holds its picture already,
 // so it would find nothing to decode, and its polling would only add noise to the ticks.
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,8 +135,7 @@ class GalleryCarousel {
     // One step at a time to the selection, as the arrow keys take it there: a jump further
     // than the window would widen the window towards the previous selection.
     while (c.CurrentIndex() < kSelected) c.SelectImage(c.CurrentIndex() + 1);
-    const int ticks = SettleOrStall();
-    if (ticks < 0 && !stalled_) return;
+    if (SettleOrStall() < 0 && !stalled_) return;
     ready_ = c.DeviceReady && c.CurrentIndex() == kSelected;
   }
   ~GalleryCarousel() { carousel_.reset(); }
@@ -212,17 +215,17 @@ class GalleryCarousel {
   bool ready_ = false;
   bool stalled_ = false;
 
-  // Everything a tick moves: places, scales and the corners of the picture quads.
+  // What decides whether the carousel comes to rest: every entry's place and scale, and the
+  // corners of the selected picture, which must turn flat.
   std::vector<float> Motion() {
+    TPictoreel& c = *carousel_;
     std::vector<float> m;
-    for (int i = 0; i < carousel_->Images().Count(); ++i) {
-      const TPictoreelImage& e = carousel_->Images().Items(i);
+    for (int i = 0; i < c.Images().Count(); ++i) {
+      const TPictoreelImage& e = c.Images().Items(i);
       m.insert(m.end(), {e.PosX, e.ScaleX, e.ScaleY});
-      for (int k = 0; k < 8; ++k) {
-        m.push_back(e.Vertices->PictureQuad[k].x);
-        m.push_back(e.Vertices->PictureQuad[k].y);
-      }
     }
+    const VertexBlock& q = c.Images().Items(c.CurrentIndex()).Vertices->PictureQuad;
+    for (int k = 0; k < 8; ++k) m.insert(m.end(), {q[k].x, q[k].y});
     return m;
   }
 };
@@ -295,11 +298,12 @@ void BM_IdleTick(benchmark::State& state, Setup setup, TickBy by) {
   state.counters["rest_declared"] = view.Stalled() ? 1 : 0;
 }
 
-// The tick a carousel takes when some entries stopped short of their targets by more than the
-// arrival tolerance: at 1280 px, with pictures 300 wide and 70 apart, the entries from about
-// the 110th on lie beyond x = 8192, where a float's spacing is 1/1024, and the last steps of a
-// slide (a fifteenth of the remaining distance) round away to nothing while the distance is
-// still above 0.005. The carousel is then never at rest and draws a frame on every tick.
+// The tick a carousel takes when some entries stopped short of their targets. At 1280 px, with
+// pictures 300 wide and 70 apart and the fourth picture selected, the entries from index 110 on
+// have their targets beyond x = 8192, where floats lie 1/1024 apart: a step of a fifteenth of
+// the remaining distance is lost to rounding once that distance falls under about 0.0073, and
+// an entry still further off than the arrival tolerance (0.005) then stays where it is. The
+// carousel is never at rest and draws a frame on every tick.
 void BM_RestlessTick(benchmark::State& state, Setup setup) {
   GalleryCarousel view(setup);
   if (!view.Ready() || !view.Stalled()) {
@@ -349,6 +353,16 @@ void BM_FullSlideAfterOneStep(benchmark::State& state, Setup setup) {
   state.counters["selected"] = c.CurrentIndex();
 }
 
+// Each benchmark runs a fixed number of iterations: every run sets up and settles a carousel
+// of its own, which takes seconds of drawn frames, so the usual growing trial runs would cost
+// more than the measurement.
+void Register(const std::string& name, std::function<void(benchmark::State&)> run,
+              benchmark::IterationCount iterations, benchmark::TimeUnit unit) {
+  benchmark::RegisterBenchmark(name.c_str(), [run](benchmark::State& state) { run(state); })
+      ->Iterations(iterations)
+      ->Unit(unit);
+}
+
 const bool kRegistered = [] {
   const Setup gallery{};
   Setup smallPhotos = gallery;
@@ -360,18 +374,18 @@ const bool kRegistered = [] {
 
   // At 1280 px the window in view runs from three pictures before the selection to five after
   // it; at 640 px from one before to two after.
-  benchmark::RegisterBenchmark("BM_DrawnFrame/1280x720/9_in_view", [gallery](
-                                                                       benchmark::State& state) {
-    BM_DrawnFrame(state, gallery, 9);
-  })->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(
+  Register(
+      "BM_DrawnFrame/1280x720/9_in_view",
+      [gallery](benchmark::State& state) { BM_DrawnFrame(state, gallery, 9); }, 100,
+      benchmark::kMillisecond);
+  Register(
       "BM_DrawnFrame/1280x720/9_in_view/640x480_pictures",
-      [smallPhotos](benchmark::State& state) { BM_DrawnFrame(state, smallPhotos, 9); })
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_DrawnFrame/640x480/4_in_view", [smallWindow](
-                                                                      benchmark::State& state) {
-    BM_DrawnFrame(state, smallWindow, 4);
-  })->Unit(benchmark::kMillisecond);
+      [smallPhotos](benchmark::State& state) { BM_DrawnFrame(state, smallPhotos, 9); }, 100,
+      benchmark::kMillisecond);
+  Register(
+      "BM_DrawnFrame/640x480/4_in_view",
+      [smallWindow](benchmark::State& state) { BM_DrawnFrame(state, smallWindow, 4); }, 200,
+      benchmark::kMillisecond);
 
   // The pictures' size does not enter a tick; 640 x 480 keeps 200 entries at 240 MB.
   const struct {
@@ -382,30 +396,28 @@ const bool kRegistered = [] {
     for (const int pictures : {9, 200}) {
       Setup setup = smallPhotos;
       setup.pictures = pictures;
-      const std::string name =
-          std::string("BM_IdleTick/") + way.name + "/" + std::to_string(pictures) + "_pictures";
-      benchmark::RegisterBenchmark(name.c_str(), [setup, way](benchmark::State& state) {
-        BM_IdleTick(state, setup, way.by);
-      })->Unit(benchmark::kMicrosecond);
+      Register(
+          std::string("BM_IdleTick/") + way.name + "/" + std::to_string(pictures) + "_pictures",
+          [setup, way](benchmark::State& state) { BM_IdleTick(state, setup, way.by); },
+          pictures < 100 ? 1000000 : 100000, benchmark::kMicrosecond);
     }
   }
 
   // What the 200 pictures of the idle tick cost on every tick instead.
   Setup restless = smallPhotos;
   restless.pictures = 200;
-  benchmark::RegisterBenchmark(
+  Register(
       "BM_RestlessTick/AdvanceTime/200_pictures",
-      [restless](benchmark::State& state) { BM_RestlessTick(state, restless); })
-      ->Unit(benchmark::kMillisecond);
+      [restless](benchmark::State& state) { BM_RestlessTick(state, restless); }, 50,
+      benchmark::kMillisecond);
 
   // Four slides, 3 -> 4 up to 6 -> 7; with 16 entries the window stays nine pictures wide.
   Setup slide = gallery;
   slide.pictures = 16;
-  benchmark::RegisterBenchmark(
+  Register(
       "BM_FullSlideAfterOneStep/1280x720",
-      [slide](benchmark::State& state) { BM_FullSlideAfterOneStep(state, slide); })
-      ->Iterations(4)
-      ->Unit(benchmark::kMillisecond);
+      [slide](benchmark::State& state) { BM_FullSlideAfterOneStep(state, slide); }, 4,
+      benchmark::kMillisecond);
   return true;
 }();
 
