@@ -167,10 +167,23 @@ class TPictoreel : public TCustomControl {
   bool StepNormalScale(TPictoreelImage& Image);
   bool StepSelectedScale(TPictoreelImage& Image);
   bool StepUnskew(TPictoreelImage& Image);
+  // The two transitions with their steps and done flags.
+  void StepBecomingSelected(TPictoreelImage& Image);
+  void StepBecomingUnselected(TPictoreelImage& Image);
   // The carousel arrangement.
   void LayoutCarousel(int Index);
   bool StepSkewLeft(TPictoreelImage& Image);
   bool StepSkewRight(TPictoreelImage& Image);
+  // The image bands.
+  void LayoutImageBand(int Index);
+  // The conical bands and the image strip.
+  float ConicalBaseX(const TPictoreelImage& Image, int Selected);
+  void LayoutConicalBand(int Index);
+  void BuildConeStrip(TPictoreelImage& Image, float Offset);
+  void LayoutImageStrip(int Index);
+  // The rolodex and the book.
+  void LayoutRoloDex(int Index);
+  void LayoutBook(int Index);
   // Zoom and flip.
   void StepImageEffects(TPictoreelImage& Image);
   bool StepZoomIn(TPictoreelImage& Image);

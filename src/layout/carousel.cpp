@@ -81,11 +81,7 @@ void TPictoreel::CarouselTimerTick() {
   for (int i = 0; i < count; ++i) {
     TPictoreelImage& e = FImages->Items(i);
     e.SlideArrived = StepUsual(e.PosX, e.TargetX);
-    if (e.BecomingSelected) {
-      if (!e.UnskewDone) e.UnskewDone = StepUnskew(e);
-      if (!e.SelectedScaleDone) e.SelectedScaleDone = StepSelectedScale(e);
-      if (e.UnskewDone && e.SelectedScaleDone) e.BecomingSelected = false;
-    }
+    StepBecomingSelected(e);
     if (e.TurningLeft) {
       if (!e.UnskewDone) e.UnskewDone = StepUnskew(e);
       if (!e.NormalScaleDone) e.NormalScaleDone = StepNormalScale(e);

@@ -79,3 +79,17 @@ bool TPictoreel::StepUnskew(TPictoreelImage& Image) {
   all = StepUsual(q[6].y, 2 * H) && all;
   return all;
 }
+
+void TPictoreel::StepBecomingSelected(TPictoreelImage& Image) {
+  if (!Image.BecomingSelected) return;
+  if (!Image.UnskewDone) Image.UnskewDone = StepUnskew(Image);
+  if (!Image.SelectedScaleDone) Image.SelectedScaleDone = StepSelectedScale(Image);
+  if (Image.UnskewDone && Image.SelectedScaleDone) Image.BecomingSelected = false;
+}
+
+void TPictoreel::StepBecomingUnselected(TPictoreelImage& Image) {
+  if (!Image.BecomingUnselected) return;
+  if (!Image.UnskewDone) Image.UnskewDone = StepUnskew(Image);
+  if (!Image.NormalScaleDone) Image.NormalScaleDone = StepNormalScale(Image);
+  if (Image.UnskewDone && Image.NormalScaleDone) Image.BecomingUnselected = false;
+}

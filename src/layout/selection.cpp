@@ -158,19 +158,26 @@ void TPictoreel::LayoutPrologue(int Index) {
 }
 
 void TPictoreel::LayoutArrangement(int Index) {
-  // Arrangements without their own targets yet run the common prologue only.
   switch (FAnimationMode) {
     case amCarousel:
       LayoutCarousel(Index);
       break;
     case amImageBandLeft:
     case amImageBandRight:
+      LayoutImageBand(Index);
+      break;
     case amConicalInnerBand:
     case amConicalOuterBand:
+      LayoutConicalBand(Index);
+      break;
     case amImageStrip:
+      LayoutImageStrip(Index);
+      break;
     case amRoloDex:
+      LayoutRoloDex(Index);
+      break;
     case amBook:
-      LayoutPrologue(Index);
+      LayoutBook(Index);
       break;
   }
 }

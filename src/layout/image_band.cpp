@@ -1,0 +1,69 @@
+// The image bands: the pictures on a diagonal running into the distance, nearer
+// ones larger, receding to the upper left or the upper right.
+
+#include "carousel/pictoreel.h"
+#include "layout/numbers.h"
+
+namespace {
+
+double NonZero(double d) { return d == 0 ? 1.0 : d; }
+
+}  // namespace
+
+void TPictoreel::LayoutImageBand(int Index) {
+  LayoutPrologue(Index);
+  const int s = CurrentIndex();
+  const double d = FPictureDistance;
+  const int W = Width(), H = Height();
+  const int cx = (W - FPictureWidth) / 2;
+  const bool left = FAnimationMode == amImageBandLeft;
+  // Scale: the distance from the vanishing edge over the selected picture's.
+  const auto scaleAt = [&](double x) { return left ? x / NonZero(cx) : (W - x) / NonZero(W - cx); };
+  for (int i = 0; i < FImages->Count(); ++i) {
+    TPictoreelImage& e = FImages->Items(i);
+    const int cy = (H - LayoutHeight(e)) / 2;
+    if (i < s) {
+      const double o = d * (s - 1 - i) + d;
+      e.TargetX = left ? cx + o : cx - o;
+      e.TargetScaleX = scaleAt(e.TargetX);
+      e.TargetY = cy + o;
+      e.TargetScaleY = e.TargetScaleX;
+    } else if (i > s) {
+      const double o = d * (i - s - 1) + d;
+      e.TargetX = left ? cx - o : cx + o;
+      e.TargetScaleX = scaleAt(e.TargetX);
+      e.TargetScaleY = e.TargetScaleX;
+      e.TargetY = cy - o;
+    } else {
+      e.TargetX = cx;
+      e.TargetY = cy;
+      e.TargetScaleX = 1.0;
+      e.TargetScaleY = 1.0;
+    }
+  }
+}
+
+void TPictoreel::ImageBandTimerTick() {
+  if (IsDestroying()) return;
+  const int count = FImages->Count();
+  // While the selected picture is zoomed the band's scales stand still.
+  const bool frozen = count > 0 && FImages->Items(CurrentIndex()).Zoomed;
+  for (int i = 0; i < count; ++i) {
+    TPictoreelImage& e = FImages->Items(i);
+    e.XArrived = StepUsual(e.PosX, e.TargetX);
+    e.YArrived = StepUsual(e.PosY, e.TargetY);
+    if (!frozen) {
+      e.ScaleXArrived = StepUsual(e.ScaleX, e.TargetScaleX);
+      e.ScaleYArrived = StepUsual(e.ScaleY, e.TargetScaleY);
+    }
+    StepImageEffects(e);
+  }
+  SettleEffects();
+  RenderFrame();
+  int arrived = 0;
+  for (int i = 0; i < FImages->Count(); ++i) {
+    const TPictoreelImage& e = FImages->Items(i);
+    if (e.XArrived && e.YArrived && e.ScaleXArrived && e.ScaleYArrived) ++arrived;
+  }
+  if (arrived == FImages->Count()) AtRest = true;
+}
