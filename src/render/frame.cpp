@@ -11,6 +11,10 @@
 bool TPictoreel::GlowSettled() {
   if (FImages->Count() == 0 || !FGlow) return true;
   const TPictoreelImage& sel = FImages->Items(CurrentIndex());
+  // A glow that can never show is settled too: the rolodex and the book show none,
+  // and a picture without the glow mark gets none. Waiting for either would keep
+  // the control drawing forever.
+  if (FAnimationMode == amRoloDex || FAnimationMode == amBook || !sel.ShowGlow) return true;
   return sel.HasAlternate || sel.GlowAlpha >= 255;
 }
 

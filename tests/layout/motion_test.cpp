@@ -128,6 +128,12 @@ TEST_F(MotionTest, GlowFadesInStepByStepAndAlwaysEndsAt255) {
   ASSERT_GT(Settle(), 0) << "the fade ends and the control goes idle";
   EXPECT_EQ(Entry(1).GlowAlpha, 255);
 
+  // A selection without the glow mark (made by the program, not by the user) shows
+  // no glow; the control does not wait for it.
+  c->SelectImage(0);
+  ASSERT_GT(Settle(), 0);
+  EXPECT_FALSE(Entry(0).ShowGlow);
+
   // A larger factor once stalled below 255.
   c->SetAnimationFactor(40);
   c->SelectImage(2);
