@@ -292,3 +292,70 @@ TEST_F(InputTest, TheSlideIsGrabbedWhereItIsDrawnAndDraggedToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+using CommandsTest = InputTest;
+
+TEST_F(CommandsTest, ADoubleClickOnTheRightArrowMovesTwoPictures) {
+  AddPictures(8);
+  Show();
+  c->ScrollBar().SetVisible(true);
+  c->SelectImage(2);
+  const int x = 195 + 240, y = 455 + 10;
+  c->DeliverMouseDown(TMouseButton::mbLeft, 0, x, y);
+  c->DeliverMouseUp(TMouseButton::mbLeft, 0, x, y);
+  c->DeliverDoubleClick(TMouseButton::mbLeft, 0, x, y);
+  c->DeliverMouseUp(TMouseButton::mbLeft, 0, x, y);
+  EXPECT_EQ(c->CurrentIndex(), 4);
+}
+
+TEST_F(CommandsTest, OverlappingPicturesGoToTheOneDrawnOnTop) {
+  AddPictures(9);
+  Show();
+  c->SelectImage(4);
+  ASSERT_GT(Settle(), 0);
+  // Left of the selection the higher index lies on top, right of it the lower.
+  const TRect r2 = c->ImageBounds(Entry(2)), r3 = c->ImageBounds(Entry(3));
+  ASSERT_LT(r3.Left, r2.Right) << "the side pictures overlap";
+  const int lx = (r3.Left + r2.Right) / 2, y = (r3.Top + r3.Bottom) / 2;
+  c->GoToImage(lx, y, -1, true);
+  EXPECT_EQ(c->CurrentIndex(), 3);
+  c->SelectImage(4);
+  ASSERT_GT(Settle(), 0);
+  const TRect r5 = c->ImageBounds(Entry(5)), r6 = c->ImageBounds(Entry(6));
+  const int rx = (r6.Left + r5.Right) / 2;
+  c->GoToImage(rx, y, -1, true);
+  EXPECT_EQ(c->CurrentIndex(), 5);
+}
+
+TEST_F(CommandsTest, BandZoomCentresThePictureAndShiftsTheOthersByHalfTheWidth) {
+  c->SetAnimationMode(amImageBandRight);
+  c->SetBounds(0, 0, 1000, 480);
+  AddPictures(6);
+  Show();
+  c->SelectImage(2);
+  const double before = Entry(4).TargetX;
+  c->ToggleZoom();
+  EXPECT_EQ(Entry(2).TargetX, (1000 - 200) / 2);
+  EXPECT_EQ(Entry(4).TargetX, before - 500);
+  c->ToggleZoom();
+  EXPECT_EQ(Entry(4).TargetX, before);
+}
+
+TEST_F(CommandsTest, WithoutInteractionMovesAreIgnoredAndUpOnlyMovesTheSlide) {
+  AddPictures(11);
+  Show();
+  c->ScrollBar().SetVisible(true);
+  c->SelectImage(4);
+  c->SetSlidePos(150);
+  Key(vk::Up);
+  EXPECT_EQ(c->ScrollBar().X(26), 90.5f) << "back to the selection's place";
+  EXPECT_EQ(c->CurrentIndex(), 4);
+  c->SetAllowInteraction(false);
+  c->LastMoveX = 0;
+  c->DeliverMouseMove(0, 123, 45);
+  EXPECT_EQ(c->LastMoveX, 0);
+}
+
+}  // namespace
