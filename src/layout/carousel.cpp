@@ -46,32 +46,34 @@ bool SkewStep(float& value, int target, int from, int divisor) {
 
 }  // namespace
 
+namespace {
+
+// Pulls in the corners of one vertical edge of the picture quad: the top corner
+// towards b, the picture's and the mirror's bottom corners towards a - b and 2a - b.
+// Their steps are measured from a + b (and 2a + b) while they aim at a - b: they
+// move at a nearly constant speed and snap within one step.
+bool SkewEdge(VertexBlock& q, int top, int bottom, int mirrorTop, int mirrorBottom, int a, int b,
+              int af) {
+  bool all = SkewStep(q[top].y, b, b, af);
+  all = SkewStep(q[bottom].y, a - b, a + b, af) && all;
+  all = SkewStep(q[mirrorTop].y, a - b, a + b, af) && all;
+  all = SkewStep(q[mirrorBottom].y, 2 * a - b, 2 * a + b, af) && all;
+  return all;
+}
+
+}  // namespace
+
 bool TPictoreel::StepSkewLeft(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
-  const int k = (100 - FSkewPercentage) / 2;
-  const int b = (a * k) / 100;
-  const int af = StepDivisor();
-  VertexBlock& q = Image.Vertices->PictureQuad;
-  // The steps of the lower corners are measured from a + b while they aim at a - b:
-  // they move at a nearly constant speed and snap within one step.
-  bool all = SkewStep(q[1].y, b, b, af);
-  all = SkewStep(q[3].y, a - b, a + b, af) && all;
-  all = SkewStep(q[5].y, a - b, a + b, af) && all;
-  all = SkewStep(q[7].y, 2 * a - b, 2 * a + b, af) && all;
-  return all;
+  const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
+  // A picture on the left turns its right edge away.
+  return SkewEdge(Image.Vertices->PictureQuad, 1, 3, 5, 7, a, b, StepDivisor());
 }
 
 bool TPictoreel::StepSkewRight(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
-  const int k = (100 - FSkewPercentage) / 2;
-  const int b = (a * k) / 100;
-  const int af = StepDivisor();
-  VertexBlock& q = Image.Vertices->PictureQuad;
-  bool all = SkewStep(q[0].y, b, b, af);
-  all = SkewStep(q[2].y, a - b, a + b, af) && all;
-  all = SkewStep(q[4].y, a - b, a + b, af) && all;
-  all = SkewStep(q[6].y, 2 * a - b, 2 * a + b, af) && all;
-  return all;
+  const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
+  return SkewEdge(Image.Vertices->PictureQuad, 0, 2, 4, 6, a, b, StepDivisor());
 }
 
 void TPictoreel::CarouselTimerTick() {

@@ -6,35 +6,17 @@ set -uo pipefail
 
 viewer=${1:?usage: carousel_e2e.sh PATH/TO/pictoreel}
 work=$(mktemp -d)
-fail=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
-}
-# Polls a condition for up to the given seconds.
-wait_for() {  # wait_for SECONDS COMMAND...
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq 1 "$tries"); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 # Mean brightness (0..1) of a region WxH+X+Y of a screenshot.
 brightness() { convert "$work/$1.png" -crop "$2" -colorspace Gray -format '%[fx:mean]' info:; }
 # Number of pixels that differ between two screenshots.
 differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
 
-display=:$((500 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 viewer_pid=
+xvfb=
 trap 'kill $viewer_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
-wait_for 5 xdpyinfo || { echo "FAIL - Xvfb did not start"; exit 1; }
+start_xvfb 500
 
 "$viewer" >"$work/out.txt" 2>&1 &
 viewer_pid=$!

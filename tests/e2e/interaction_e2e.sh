@@ -6,22 +6,8 @@ set -uo pipefail
 
 viewer=${1:?usage: interaction_e2e.sh PATH/TO/pictoreel}
 work=$(mktemp -d)
-fail=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
-}
-wait_for() {  # wait_for SECONDS COMMAND...
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq 1 "$tries"); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
 # Waits until two screenshots half a second apart agree, and keeps the second as $1.
 rest() {
@@ -44,13 +30,10 @@ same() {
 differ() { ! same "$1" "$2"; }
 caption_changed() { test "$(region_diff "$1" "$2" 400x50+440+745)" != 0; }
 
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 viewer_pid=
+xvfb=
 trap 'kill $viewer_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
-wait_for 5 xdpyinfo || { echo "FAIL - Xvfb did not start"; exit 1; }
+start_xvfb 100
 
 "$viewer" >"$work/out.txt" 2>&1 &
 viewer_pid=$!

@@ -1,0 +1,28 @@
+# Shared helpers of the end-to-end scripts: results, polling, screenshots and an
+# Xvfb of their own. Source it after setting `work` to a scratch folder.
+
+fail=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
+}
+# Polls a condition for up to the given seconds instead of sleeping a fixed time.
+wait_for() {  # wait_for SECONDS COMMAND...
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq 1 "$tries"); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$work/$1.png" 2>/dev/null; }
+# Starts an Xvfb of 1280 x 800 on a free-looking display number and exports DISPLAY.
+start_xvfb() {  # start_xvfb FIRST_DISPLAY
+  display=:$(($1 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=$display
+  wait_for 5 xdpyinfo || { echo "FAIL - Xvfb did not start"; exit 1; }
+}
