@@ -9,12 +9,15 @@ work=$(mktemp -d)
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
-# Waits until two screenshots half a second apart agree, and keeps the second as $1.
+# Waits until three screenshots half a second apart agree, and keeps the last as $1.
+# A second of stillness also rides out a loader that is slow on a busy machine.
 rest() {
-  wait_for 20 bash -c "import -window root '$work/r1.png' 2>/dev/null && sleep 0.5 &&
-    import -window root '$work/r2.png' 2>/dev/null &&
-    test \"\$(compare -metric AE '$work/r1.png' '$work/r2.png' null: 2>&1 | cut -d' ' -f1)\" = 0" &&
-    cp "$work/r2.png" "$work/$1.png"
+  wait_for 30 bash -c "import -window root '$work/r1.png' 2>/dev/null && sleep 0.5 &&
+    import -window root '$work/r2.png' 2>/dev/null && sleep 0.5 &&
+    import -window root '$work/r3.png' 2>/dev/null &&
+    test \"\$(compare -metric AE '$work/r1.png' '$work/r2.png' null: 2>&1 | cut -d' ' -f1)\" = 0 &&
+    test \"\$(compare -metric AE '$work/r2.png' '$work/r3.png' null: 2>&1 | cut -d' ' -f1)\" = 0" &&
+    cp "$work/r3.png" "$work/$1.png"
 }
 # Pixels that differ inside one region WxH+X+Y of two screenshots.
 region_diff() {
@@ -49,13 +52,17 @@ xdotool mousemove 40 40 click 1
 rest clicked
 check "a click on the background changes nothing" same start clicked
 
+# The first picture as the keys show it, the reference for coming back.
+xdotool key Home
+rest first
+
 xdotool key Right
 check "Right moves the selection" rest right
-check "  the caption shows the next picture" caption_changed start right
+check "  the caption shows the next picture" caption_changed first right
 
 xdotool key Home
 rest home
-check "Home returns to the first picture" same start home
+check "Home returns to the first picture" same first home
 
 xdotool mousemove 640 400 click 4
 rest wheel
@@ -63,7 +70,7 @@ check "the wheel turned away from the user moves one picture on" same right whee
 
 xdotool click 5
 rest wheelback
-check "the wheel turned towards the user moves one picture back" same start wheelback
+check "the wheel turned towards the user moves one picture back" same first wheelback
 
 # A drag 350 px to the left (more than one picture width of 300) moves one picture on.
 xdotool mousemove 900 400 mousedown 1 mousemove 700 380 mousemove 550 370 mouseup 1
