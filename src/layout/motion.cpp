@@ -37,7 +37,16 @@ int TPictoreel::StepDivisor() const { return FAnimationFactor < 1 ? 1 : FAnimati
 
 bool TPictoreel::StepUsual(float& Value, long double Target) {
   const float step = static_cast<float>(std::fabs(Value - Target) / StepDivisor());
-  return StepTowards(Value, static_cast<float>(Target), step, kTolerance);
+  const float before = Value;
+  if (StepTowards(Value, static_cast<float>(Target), step, kTolerance)) return true;
+  // Far from the origin (beyond about 8192 px) a single cannot take a step smaller
+  // than its spacing, and the value would stop short of the tolerance for good: a
+  // step that no longer moves it arrives instead.
+  if (Value == before) {
+    Value = static_cast<float>(Target);
+    return true;
+  }
+  return false;
 }
 
 bool TPictoreel::StepNormalScale(TPictoreelImage& Image) {

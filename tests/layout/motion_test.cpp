@@ -58,6 +58,21 @@ TEST_F(MotionTest, UsualStepsTakeTheDesignedNumberOfTicks) {
   float v = 0;
   c->StepUsual(v, 37.25L);
   EXPECT_EQ(v, 37.25f) << "factor 1 arrives in one tick";
+
+  // Far out a single's spacing is larger than the last steps: they arrive anyway.
+  c->SetAnimationFactor(15);
+  float far = 20000.0f;
+  int ticks = 1;
+  while (!c->StepUsual(far, 19000.0L) && ticks < 1000) ++ticks;
+  EXPECT_LT(ticks, 1000);
+  EXPECT_EQ(far, 19000.0f);
+}
+
+TEST_F(MotionTest, ALongCarouselComesToRest) {
+  AddPictures(200, 8, 8);
+  Show();
+  c->SelectImage(3);
+  EXPECT_GT(Settle(), 0) << "pictures thousands of pixels away arrive too";
 }
 
 TEST_F(MotionTest, CarouselTargetsStandAroundTheMiddle) {
