@@ -73,6 +73,27 @@ TEST_F(DriverTest, DumpShowsTheCarouselTargetsOfTheWorkedExample) {
   EXPECT_NE(dump.find("\"Vertices\":[["), std::string::npos) << "the scroll bar's vertices";
 }
 
+TEST_F(DriverTest, OtherArrangementsShowTheirTargetsThroughTheDump) {
+  struct Case {
+    const char* mode;
+    const char* key;
+    std::vector<double> values;  // of pictures 3, 4, 5
+  } cases[] = {
+      {"amImageBandLeft", "TargetX", {290, 220, 150}},
+      {"amImageBandRight", "TargetY", {210, 140, 70}},
+      {"amBook", "TargetX", {220, 220, 220}},
+  };
+  for (const Case& k : cases) {
+    TScriptRunner own{out};
+    std::istringstream in(std::string("size 640 480\nset AnimationMode ") + k.mode + "\n" +
+                          AddAll() + "start\nselect 4\nsettle\n");
+    ASSERT_EQ(own.Run(in, err), 0) << err.str();
+    const std::vector<double> all = Values(own.Dump(), k.key);
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(std::vector<double>(all.begin() + 3, all.begin() + 6), k.values) << k.mode;
+  }
+}
+
 TEST_F(DriverTest, SettleReportsTheTicksAndEventsComeInOrder) {
   ASSERT_EQ(Run("host\nfolder " + folder.Path() + "*.jpg\nstart\nloader\nsettle\ntick 3\n"
                 "events -\n"),
