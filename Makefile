@@ -66,7 +66,11 @@ test-threads: deps
 	  cmake -S . -B "$(TSAN_DIR)" -DPICTOREEL_SANITIZE=thread -DPICTOREEL_BENCH=OFF >/dev/null; \
 	fi
 	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(TSAN_DIR)" -j$(JOBS) --target pictoreel_tests
+	@# Without address randomisation: on kernels with many random mmap bits the
+	@# sanitizer cannot place its shadow memory otherwise.
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" PICTOREEL_QUIET=1 \
+	  $$(command -v setarch >/dev/null && setarch "$$(uname -m)" -R true 2>/dev/null && \
+	     echo setarch "$$(uname -m)" -R) \
 	  "$(TSAN_DIR)/bin/pictoreel_tests" --gtest_filter='$(TSAN_FILTER)' --gtest_brief=1
 
 bench: deps build
