@@ -188,12 +188,23 @@ class TPictoreel : public TCustomControl {
   void StepImageEffects(TPictoreelImage& Image);
   bool StepZoomIn(TPictoreelImage& Image);
   bool StepZoomOut(TPictoreelImage& Image);
+  // One zoom step of both scales towards (zx, zy), moving the neighbours with it;
+  // true when both scales arrived.
+  bool StepZoomScale(TPictoreelImage& Image, double zx, double zy, double push);
   bool StepFlipToAlternate(TPictoreelImage& Image);
   bool StepFlipBack(TPictoreelImage& Image);
   // The scale a zoom starts from and returns to in the current arrangement.
   double ZoomBase() const;
   // ZoomAtRest and FlipAtRest return to true once no picture zooms or flips.
   void SettleEffects();
+  // AtRest := true when every picture passes the arrangement's arrival test.
+  template <class Test>
+  void RestWhenAllArrived(Test arrived) {
+    for (int i = 0; i < FImages->Count(); ++i) {
+      if (!arrived(FImages->Items(i), i)) return;
+    }
+    AtRest = true;
+  }
 
   // --- arrangement timers (layout/) -----------------------------------------------------------
   void CarouselTimerTick();

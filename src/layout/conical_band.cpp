@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
-uint32_t Argb(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  return (uint32_t{a} << 24) | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-}
-
 }  // namespace
 
 float TPictoreel::ConicalBaseX(const TPictoreelImage& Image, int Selected) {
@@ -97,17 +93,14 @@ void TPictoreel::LayoutConicalBand(int Index) {
 
 void TPictoreel::BuildConeStrip(TPictoreelImage& Image, float Offset) {
   const float LH = static_cast<float>(LayoutHeight(Image));
-  const TColor mirror = platform::ColorToRGB(FMirrorColor);
-  const uint8_t r = platform::RedOf(mirror), g = platform::GreenOf(mirror),
-                b = platform::BlueOf(mirror);
   const double W = Width(), PW = FPictureWidth;
   const double t = 0.45 / (2.0 * W / PW);
   const double step = PW / 99.5;
   const bool outer = FAnimationMode == amConicalOuterBand;
   const bool selected = Image.Index() == CurrentIndex();
-  const uint32_t white = Argb(255, 255, 255, 255);
-  const uint32_t top = Argb(FMirrorTopAlpha, r, g, b);
-  const uint32_t bottom = Argb(FMirrorBottomAlpha, r, g, b);
+  const uint32_t white = platform::D3DColor(clWhite, 255);
+  const uint32_t top = platform::D3DColor(FMirrorColor, FMirrorTopAlpha);
+  const uint32_t bottom = platform::D3DColor(FMirrorColor, FMirrorBottomAlpha);
   Image.ConeExtentX = 0;
   Image.ConeExtentY = 0;
   VertexBlock& strip = Image.Vertices->ConeStrip;
@@ -153,11 +146,8 @@ void TPictoreel::ConicalStripTimerTick() {
   SettleEffects();
   RenderFrame();
   const int s = CurrentIndex();
-  int arrived = 0;
-  for (int i = 0; i < FImages->Count(); ++i) {
-    const TPictoreelImage& e = FImages->Items(i);
+  RestWhenAllArrived([s](const TPictoreelImage& e, int i) {
     const bool done = i == s ? !e.BecomingSelected : !e.BecomingUnselected;
-    if (done && e.XArrived && e.YArrived) ++arrived;
-  }
-  if (arrived == FImages->Count()) AtRest = true;
+    return done && e.XArrived && e.YArrived;
+  });
 }

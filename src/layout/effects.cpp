@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "carousel/pictoreel.h"
+#include "layout/numbers.h"
 
 void TPictoreel::StepImageEffects(TPictoreelImage& Image) {
   if (Image.ZoomingIn && StepZoomIn(Image)) {
@@ -50,48 +51,35 @@ double TPictoreel::ZoomBase() const {
   }
 }
 
-namespace {
-
-double NonZero(double d) { return d == 0 ? 1.0 : d; }
-
-}  // namespace
-
-bool TPictoreel::StepZoomIn(TPictoreelImage& Image) {
-  const double base = ZoomBase();
-  double zx = FPictureWidthZoomed / NonZero(FPictureWidth);
-  double zy = FPictureHeightZoomed / NonZero(LayoutHeight(Image));
-  zx = std::max(zx, base);
-  zy = std::max(zy, base);
+bool TPictoreel::StepZoomScale(TPictoreelImage& Image, double zx, double zy, double push) {
   const double stepX = std::fabs(Image.ScaleX - zx) / StepDivisor();
   const double stepY = std::fabs(Image.ScaleY - zy) / StepDivisor();
   const float tol = 0.005f;
   const bool x = StepTowards(Image.ScaleX, static_cast<float>(zx), static_cast<float>(stepX), tol);
   const bool y = StepTowards(Image.ScaleY, static_cast<float>(zy), static_cast<float>(stepY), tol);
-  if (base == 2.0) {
+  // Where the zoom starts from 2.0, the neighbours move with the scale: outwards
+  // (push +1) while zooming in, back (push -1) while zooming out.
+  if (ZoomBase() == 2.0) {
     const int s = CurrentIndex();
+    const double move = push * FSlideOutDistance * stepX;
     for (int j = 0; j < FImages->Count(); ++j) {
-      if (j < s) FImages->Items(j).TargetX -= FSlideOutDistance * stepX;
-      if (j > s) FImages->Items(j).TargetX += FSlideOutDistance * stepX;
+      if (j < s) FImages->Items(j).TargetX -= move;
+      if (j > s) FImages->Items(j).TargetX += move;
     }
   }
   return x && y;
 }
 
+bool TPictoreel::StepZoomIn(TPictoreelImage& Image) {
+  const double base = ZoomBase();
+  const double zx = std::max(FPictureWidthZoomed / layout::NonZero(FPictureWidth), base);
+  const double zy = std::max(FPictureHeightZoomed / layout::NonZero(LayoutHeight(Image)), base);
+  return StepZoomScale(Image, zx, zy, 1.0);
+}
+
 bool TPictoreel::StepZoomOut(TPictoreelImage& Image) {
   const double base = ZoomBase();
-  const double stepX = std::fabs(Image.ScaleX - base) / StepDivisor();
-  const double stepY = std::fabs(Image.ScaleY - base) / StepDivisor();
-  const float tol = 0.005f;
-  const bool x = StepTowards(Image.ScaleX, static_cast<float>(base), static_cast<float>(stepX), tol);
-  const bool y = StepTowards(Image.ScaleY, static_cast<float>(base), static_cast<float>(stepY), tol);
-  if (base == 2.0) {
-    const int s = CurrentIndex();
-    for (int j = 0; j < FImages->Count(); ++j) {
-      if (j < s) FImages->Items(j).TargetX += FSlideOutDistance * stepX;
-      if (j > s) FImages->Items(j).TargetX -= FSlideOutDistance * stepX;
-    }
-  }
-  return x && y;
+  return StepZoomScale(Image, base, base, -1.0);
 }
 
 namespace {

@@ -4,12 +4,6 @@
 #include "carousel/pictoreel.h"
 #include "layout/numbers.h"
 
-namespace {
-
-double NonZero(double d) { return d == 0 ? 1.0 : d; }
-
-}  // namespace
-
 void TPictoreel::LayoutImageBand(int Index) {
   LayoutPrologue(Index);
   const int s = CurrentIndex();
@@ -18,7 +12,7 @@ void TPictoreel::LayoutImageBand(int Index) {
   const int cx = (W - FPictureWidth) / 2;
   const bool left = FAnimationMode == amImageBandLeft;
   // Scale: the distance from the vanishing edge over the selected picture's.
-  const auto scaleAt = [&](double x) { return left ? x / NonZero(cx) : (W - x) / NonZero(W - cx); };
+  const auto scaleAt = [&](double x) { return left ? x / layout::NonZero(cx) : (W - x) / layout::NonZero(W - cx); };
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const int cy = (H - LayoutHeight(e)) / 2;
@@ -60,10 +54,7 @@ void TPictoreel::ImageBandTimerTick() {
   }
   SettleEffects();
   RenderFrame();
-  int arrived = 0;
-  for (int i = 0; i < FImages->Count(); ++i) {
-    const TPictoreelImage& e = FImages->Items(i);
-    if (e.XArrived && e.YArrived && e.ScaleXArrived && e.ScaleYArrived) ++arrived;
-  }
-  if (arrived == FImages->Count()) AtRest = true;
+  RestWhenAllArrived([](const TPictoreelImage& e, int) {
+    return e.XArrived && e.YArrived && e.ScaleXArrived && e.ScaleYArrived;
+  });
 }

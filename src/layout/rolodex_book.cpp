@@ -49,12 +49,9 @@ void TPictoreel::RoloDexTimerTick() {
   }
   SettleEffects();
   RenderFrame();
-  int arrived = 0;
-  for (int i = 0; i < FImages->Count(); ++i) {
-    const TPictoreelImage& e = FImages->Items(i);
-    if (!e.BecomingUnselected && e.TurnArrived1 && e.TurnArrived2) ++arrived;
-  }
-  if (arrived == FImages->Count()) AtRest = true;
+  RestWhenAllArrived([](const TPictoreelImage& e, int) {
+    return !e.BecomingUnselected && e.TurnArrived1 && e.TurnArrived2;
+  });
 }
 
 void TPictoreel::LayoutBook(int Index) {
@@ -91,13 +88,8 @@ void TPictoreel::BookTimerTick() {
   }
   SettleEffects();
   RenderFrame();
-  int arrived = 0;
-  for (int i = 0; i < FImages->Count(); ++i) {
-    const TPictoreelImage& e = FImages->Items(i);
-    if (!e.BecomingUnselected && e.TurnArrived1 && e.TurnArrived2 && e.TurnArrived3 &&
-        e.TurnArrived4) {
-      ++arrived;
-    }
-  }
-  if (arrived == FImages->Count()) AtRest = true;
+  RestWhenAllArrived([](const TPictoreelImage& e, int) {
+    return !e.BecomingUnselected && e.TurnArrived1 && e.TurnArrived2 && e.TurnArrived3 &&
+           e.TurnArrived4;
+  });
 }

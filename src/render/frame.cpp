@@ -87,7 +87,7 @@ TRect TPictoreel::CaptionRect(const TPictoreelImage& Image) {
 
 void TPictoreel::DrawCaption(TPictoreelImage& Image) {
   if (!CaptionD3DFont || FCaptionMode == cmNone) return;
-  const uint32_t colour = platform::D3DColor(platform::ColorToRGB(FCaptionFont->Color()), 255);
+  const uint32_t colour = platform::D3DColor(FCaptionFont->Color(), 255);
   TRect place = CaptionRect(Image);
   CaptionD3DFont->DrawText(nullptr, CaptionText(Image), place, 0, colour);
 }
@@ -106,9 +106,8 @@ void TPictoreel::RenderFrame() {
       return;
     }
   }
-  const TColor back = platform::ColorToRGB(FBackColor);
-  Device->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer, platform::D3DColor(back, 0),
-                1.0f, 0);
+  Device->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer,
+                platform::D3DColor(FBackColor, 0), 1.0f, 0);
   if (Succeeded(Device->BeginScene())) {
     LastDrawOrder.clear();
     switch (FAnimationMode) {

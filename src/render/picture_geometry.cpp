@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr uint32_t Argb(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-  return (uint32_t{a} << 24) | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-}
-
 void Put(VertexBlock& block, int i, float x, float y, uint32_t colour, float u, float v) {
   block[i].x = x;
   block[i].y = y;
@@ -42,9 +38,9 @@ void TPictoreel::BuildPictureQuad(TPictoreelImage& Image, VertexBlock& Block, bo
   }
   const float H = static_cast<float>(h);
   const float X0 = Alternate ? W : 0.0f;
-  const uint32_t opaque = Argb(255, 255, 255, 255);
-  const uint32_t top = Argb(FMirrorTopAlpha, 255, 255, 255);
-  const uint32_t bottom = Argb(FMirrorBottomAlpha, 255, 255, 255);
+  const uint32_t opaque = platform::D3DColor(clWhite, 255);
+  const uint32_t top = platform::D3DColor(clWhite, FMirrorTopAlpha);
+  const uint32_t bottom = platform::D3DColor(clWhite, FMirrorBottomAlpha);
   Put(Block, 0, X0, 0, opaque, 0, 0);
   Put(Block, 1, W, 0, opaque, 1, 0);
   Put(Block, 2, X0, H, opaque, 0, 1);
@@ -60,10 +56,8 @@ void TPictoreel::BuildGlowFrame(TPictoreelImage& Image) {
   const float S = static_cast<float>(FGlowSize);
   const float W = static_cast<float>(FPictureWidth);
   const float H = static_cast<float>(LayoutHeight(Image));
-  const TColor c = platform::ColorToRGB(FGlowColor);
-  const uint8_t r = platform::RedOf(c), g = platform::GreenOf(c), b = platform::BlueOf(c);
-  const uint32_t inner = Argb(Image.GlowAlpha, r, g, b);
-  const uint32_t outer = Argb(0, r, g, b);
+  const uint32_t inner = platform::D3DColor(FGlowColor, Image.GlowAlpha);
+  const uint32_t outer = platform::D3DColor(FGlowColor, 0);
   VertexBlock& f = Image.Vertices->GlowFrame;
   const float u0 = 0, v0 = 0;
   // Left band, right band, top band, bottom band; each a strip of two triangles.

@@ -3,14 +3,6 @@
 
 #include "carousel/pictoreel.h"
 
-namespace {
-
-uint32_t Argb(uint8_t alpha, TColor colour) {
-  return platform::D3DColor(platform::ColorToRGB(colour), alpha);
-}
-
-}  // namespace
-
 void TPictoreel::BuildScrollBar() {
   TPictoreelScrollBar& bar = *FScrollBar;
   if (!bar.Visible() || !DeviceReady || !Device) return;
@@ -46,12 +38,12 @@ void TPictoreel::BuildScrollBar() {
   bar.ScalingCentreX = W / 2;
   bar.ScalingCentreY = H / 2;
 
-  const uint32_t body = Argb(bar.ColorAlpha(), bar.Color());
-  const uint32_t arrow = Argb(255, bar.ArrowColor());
-  const uint32_t glossTop = Argb(bar.OverLayAlphaTop(), bar.OverLayColor());
-  const uint32_t glossBottom = Argb(bar.OverLayAlphaBottom(), bar.OverLayColor());
-  const uint32_t tracker = Argb(bar.TrackerAlpha(), bar.TrackerColor());
-  const uint32_t slide = Argb(bar.SlideAlpha(), bar.SlideColor());
+  const uint32_t body = platform::D3DColor(bar.Color(), bar.ColorAlpha());
+  const uint32_t arrow = platform::D3DColor(bar.ArrowColor(), 255);
+  const uint32_t glossTop = platform::D3DColor(bar.OverLayColor(), bar.OverLayAlphaTop());
+  const uint32_t glossBottom = platform::D3DColor(bar.OverLayColor(), bar.OverLayAlphaBottom());
+  const uint32_t tracker = platform::D3DColor(bar.TrackerColor(), bar.TrackerAlpha());
+  const uint32_t slide = platform::D3DColor(bar.SlideColor(), bar.SlideAlpha());
   const float T = static_cast<float>(bar.TrackerHeight());
   const float q = e / 4;
   const auto put = [&](int k, float x, float y, uint32_t colour) {

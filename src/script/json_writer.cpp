@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ui/utf8.h"
+
 void TJsonWriter::Separate() {
   if (afterKey_) {
     afterKey_ = false;
@@ -99,22 +101,15 @@ void TJsonWriter::String(std::string_view v) {
     } else if (c < 0x80) {
       out_ += static_cast<char>(c);
       ++i;
-    } else {
+    } else if (const size_t len = platform::Utf8SequenceLength(v, i)) {
       // A well-formed UTF-8 sequence is kept; any other byte is a Latin-1 character.
-      const size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-      bool valid = len > 0 && i + len <= v.size() && !(len == 2 && c < 0xC2);
-      for (size_t k = 1; valid && k < len; ++k) {
-        valid = (static_cast<unsigned char>(v[i + k]) & 0xC0) == 0x80;
-      }
-      if (valid) {
-        out_.append(v.substr(i, len));
-        i += len;
-      } else {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out_ += buf;
-        ++i;
-      }
+      out_.append(v.substr(i, len));
+      i += len;
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out_ += buf;
+      ++i;
     }
   }
   out_ += '"';

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/gfx_faults.h"
 #include "platform/gfx/sdl_gfx.h"
+#include "platform/ui/utf8.h"
 
 namespace {
 
@@ -44,25 +45,11 @@ std::string ShowableUtf8(const std::string& text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool valid = len > 0 && i + len <= text.size();
-    for (size_t k = 1; valid && k < len; ++k) {
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    }
-    if (valid && len > 1) {
-      // Overlong forms and surrogates count as invalid too.
-      const auto c1 = static_cast<unsigned char>(text[i + 1]);
-      if ((len == 2 && c < 0xC2) || (len == 3 && c == 0xE0 && c1 < 0xA0) ||
-          (len == 3 && c == 0xED && c1 >= 0xA0) || (len == 4 && c == 0xF0 && c1 < 0x90) ||
-          (len == 4 && (c > 0xF4 || (c == 0xF4 && c1 >= 0x90)))) {
-        valid = false;
-      }
-    }
-    if (valid) {
+    if (const size_t len = platform::Utf8SequenceLength(text, i)) {
       out.append(text, i, len);
       i += len;
     } else {
+      const auto c = static_cast<unsigned char>(text[i]);
       out += static_cast<char>(0xC0 | (c >> 6));
       out += static_cast<char>(0x80 | (c & 0x3F));
       ++i;
