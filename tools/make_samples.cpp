@@ -37,7 +37,9 @@ Rgb mix(Rgb a, Rgb b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb scale(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Rgb scale(Rgb c, float k) {
+  return {c.r * k, c.g * k, c.b * k};
+}
 
 float smoothstep(float e0, float e1, float x) {
   const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -77,9 +79,7 @@ class Canvas {
   }
 
  private:
-  std::size_t index(int x, int y) const {
-    return (static_cast<std::size_t>(y) * width_ + x) * 3;
-  }
+  std::size_t index(int x, int y) const { return (static_cast<std::size_t>(y) * width_ + x) * 3; }
 
   int width_;
   int height_;
@@ -92,10 +92,10 @@ class Canvas {
 // columns 6i..6i+4 ('#' lit, '.' dark) followed by one separating space.
 
 constexpr int kGlyphWidth = 5;
-constexpr int kGlyphRows = 9;    // 7 rows above the baseline, 2 of descender
+constexpr int kGlyphRows = 9;  // 7 rows above the baseline, 2 of descender
 constexpr int kCapHeight = 7;
-constexpr int kAdvance = 6;      // glyph plus one column of spacing
-constexpr int kLinePitch = 11;   // glyph rows plus two rows of spacing
+constexpr int kAdvance = 6;     // glyph plus one column of spacing
+constexpr int kLinePitch = 11;  // glyph rows plus two rows of spacing
 
 struct GlyphSheet {
   std::string_view chars;
@@ -202,7 +202,8 @@ constexpr bool sheets_well_formed() {
   }
   return true;
 }
-static_assert(sheets_well_formed(), "glyph sheet rows must be 5 columns per glyph, space-separated");
+static_assert(sheets_well_formed(),
+              "glyph sheet rows must be 5 columns per glyph, space-separated");
 
 constexpr bool sheets_have_unique_chars() {
   std::array<int, 128> seen{};
@@ -252,13 +253,11 @@ class Mask {
     Mask across(width_, height_);
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x)
-        if (bits_[index(x, y)] != 0)
-          across.fill_rect(x - radius, y, 2 * radius + 1, 1);
+        if (bits_[index(x, y)] != 0) across.fill_rect(x - radius, y, 2 * radius + 1, 1);
     Mask result(width_, height_);
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x)
-        if (across.bits_[index(x, y)] != 0)
-          result.fill_rect(x, y - radius, 1, 2 * radius + 1);
+        if (across.bits_[index(x, y)] != 0) result.fill_rect(x, y - radius, 1, 2 * radius + 1);
     return result;
   }
 
@@ -322,7 +321,8 @@ void draw_label(Canvas& canvas, const std::string& name, const std::string& size
       const int glyph_x = line_x + static_cast<int>(ci) * kAdvance * s;
       for (int row = 0; row < kGlyphRows; ++row)
         for (int col = 0; col < kGlyphWidth; ++col)
-          if (glyph.sheet->rows[static_cast<std::size_t>(row)][glyph.column + static_cast<std::size_t>(col)] == '#')
+          if (glyph.sheet->rows[static_cast<std::size_t>(row)]
+                               [glyph.column + static_cast<std::size_t>(col)] == '#')
             text.fill_rect(glyph_x + col * s, line_y + row * s, s, s);
     }
   }
@@ -357,8 +357,8 @@ struct Sample {
   int width;
   int height;
   Look look;
-  Rgb a, b, c;   // the look's colours, see paint_background
-  float param;   // Linear: angle in degrees; Stripes: band width over the short side
+  Rgb a, b, c;  // the look's colours, see paint_background
+  float param;  // Linear: angle in degrees; Stripes: band width over the short side
 };
 
 // Names start with different letters so type-ahead has something to find;
@@ -420,7 +420,8 @@ void paint_background(Canvas& canvas, const Sample& sample) {
   const float reach = 0.5f * (std::abs(dir_x) * fw + std::abs(dir_y) * fh);
 
   // Per-column heights of the two hill ridges, in rows from the top.
-  std::vector<float> far_ridge(static_cast<std::size_t>(w)), near_ridge(static_cast<std::size_t>(w));
+  std::vector<float> far_ridge(static_cast<std::size_t>(w)),
+      near_ridge(static_cast<std::size_t>(w));
   for (int x = 0; x < w; ++x) {
     const float t = static_cast<float>(x) / fh;  // aspect-correct, so panoramas get more hills
     far_ridge[static_cast<std::size_t>(x)] =
@@ -475,7 +476,8 @@ void paint_background(Canvas& canvas, const Sample& sample) {
         case Look::Aurora: {
           c = mix(sample.a, sample.b, smoothstep(0.0f, 1.0f, v));
           const float t = fx / fh;
-          const float centre = 0.38f + 0.09f * std::sin(t * 3.3f) + 0.04f * std::sin(t * 8.1f + 1.3f);
+          const float centre =
+              0.38f + 0.09f * std::sin(t * 3.3f) + 0.04f * std::sin(t * 8.1f + 1.3f);
           const float d = (v - centre) / 0.12f;
           const float shimmer = 0.75f + 0.25f * std::sin(t * 40.0f + 3.0f * std::sin(t * 5.0f));
           c = mix(c, sample.c, 0.8f * std::exp(-d * d) * shimmer);
@@ -494,8 +496,10 @@ void paint_background(Canvas& canvas, const Sample& sample) {
       const float cx = rng.next() * fw, cy = rng.next() * fh;
       const float r = (0.03f + 0.12f * rng.next()) * short_side;
       const float alpha = 0.12f + 0.22f * rng.next();
-      for (int y = std::max(0, static_cast<int>(cy - r) - 1); y <= std::min(h - 1, static_cast<int>(cy + r) + 1); ++y)
-        for (int x = std::max(0, static_cast<int>(cx - r) - 1); x <= std::min(w - 1, static_cast<int>(cx + r) + 1); ++x) {
+      for (int y = std::max(0, static_cast<int>(cy - r) - 1);
+           y <= std::min(h - 1, static_cast<int>(cy + r) + 1); ++y)
+        for (int x = std::max(0, static_cast<int>(cx - r) - 1);
+             x <= std::min(w - 1, static_cast<int>(cx + r) + 1); ++x) {
           const float dx = static_cast<float>(x) - cx, dy = static_cast<float>(y) - cy;
           const float edge = 1.0f - smoothstep(r - 1.0f, r + 1.0f, std::sqrt(dx * dx + dy * dy));
           if (edge > 0) canvas.blend(x, y, sample.c, alpha * edge);
@@ -575,7 +579,8 @@ bool write_file(const fs::path& path, const std::vector<unsigned char>& bytes, s
   temp += ".part";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       error = "cannot write " + temp.string();

@@ -28,9 +28,13 @@ TPictoreelImage::~TPictoreelImage() {
   EntrySprite.Reset();
 }
 
-int TPictoreelImage::Index() const { return index_; }
+int TPictoreelImage::Index() const {
+  return index_;
+}
 
-bool TPictoreelImage::CarouselLoading() const { return owner && owner->IsLoading(); }
+bool TPictoreelImage::CarouselLoading() const {
+  return owner && owner->IsLoading();
+}
 
 void TPictoreelImage::ReinitializeCarousel() {
   if (owner && !CarouselLoading()) owner->Reinitialize();
@@ -95,7 +99,9 @@ void TPictoreelImage::Assign(const TObject* source) {
 
 // --- collection ----------------------------------------------------------------------------
 
-TPictoreelImages::~TPictoreelImages() { Clear(); }
+TPictoreelImages::~TPictoreelImages() {
+  Clear();
+}
 
 TPictoreelImage& TPictoreelImages::Add() {
   items_.push_back(std::make_unique<TPictoreelImage>(*this, nextId_++));
@@ -107,8 +113,8 @@ TPictoreelImage& TPictoreelImages::Add() {
 
 TPictoreelImage& TPictoreelImages::Items(int index) const {
   if (index < 0 || index >= Count()) {
-    throw std::out_of_range("TPictoreelImages: list index out of bounds (" +
-                            std::to_string(index) + ")");
+    throw std::out_of_range("TPictoreelImages: list index out of bounds (" + std::to_string(index) +
+                            ")");
   }
   return *items_[static_cast<size_t>(index)];
 }

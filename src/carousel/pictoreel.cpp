@@ -56,12 +56,16 @@ TPictoreel::TPictoreel(TComponent* owner) : TCustomControl(owner) {
   FImageStripPosition = ispAuto;
 
   TTimerService& timers = TApplication::Instance().Timers();
-  CarouselTimer = std::make_unique<TTimer>(timers, [this] { CarouselTimerTick(); }, 10, false);
-  RoloDexTimer = std::make_unique<TTimer>(timers, [this] { RoloDexTimerTick(); }, 10, false);
-  BookTimer = std::make_unique<TTimer>(timers, [this] { BookTimerTick(); }, 10, false);
-  ConicalStripTimer =
-      std::make_unique<TTimer>(timers, [this] { ConicalStripTimerTick(); }, 10, false);
-  ImageBandTimer = std::make_unique<TTimer>(timers, [this] { ImageBandTimerTick(); }, 10, false);
+  CarouselTimer = std::make_unique<TTimer>(
+      timers, [this] { CarouselTimerTick(); }, 10, false);
+  RoloDexTimer = std::make_unique<TTimer>(
+      timers, [this] { RoloDexTimerTick(); }, 10, false);
+  BookTimer = std::make_unique<TTimer>(
+      timers, [this] { BookTimerTick(); }, 10, false);
+  ConicalStripTimer = std::make_unique<TTimer>(
+      timers, [this] { ConicalStripTimerTick(); }, 10, false);
+  ImageBandTimer = std::make_unique<TTimer>(
+      timers, [this] { ImageBandTimerTick(); }, 10, false);
 
   FAnimationFactor = 15;
   FImageRowCount = 3;
@@ -123,7 +127,9 @@ void TPictoreel::CreateWnd() {
   StartLoaderThread();
 }
 
-void TPictoreel::SetAnimating(bool value) { AtRest = !value; }
+void TPictoreel::SetAnimating(bool value) {
+  AtRest = !value;
+}
 
 void TPictoreel::SetEffectsAnimating(bool value) {
   ZoomAtRest = !value;
@@ -176,9 +182,15 @@ void TPictoreel::Assign(const TObject* source) {
 
 // --- setters ---------------------------------------------------------------------------------
 
-void TPictoreel::SetAllowInteraction(bool v) { Store(FAllowInteraction, v); }
-void TPictoreel::SetAnimationMode(TPictoreelAnimationMode v) { Store(FAnimationMode, v); }
-void TPictoreel::SetAnimationFactor(int32_t v) { Store(FAnimationFactor, v); }
+void TPictoreel::SetAllowInteraction(bool v) {
+  Store(FAllowInteraction, v);
+}
+void TPictoreel::SetAnimationMode(TPictoreelAnimationMode v) {
+  Store(FAnimationMode, v);
+}
+void TPictoreel::SetAnimationFactor(int32_t v) {
+  Store(FAnimationFactor, v);
+}
 
 void TPictoreel::SetSelectedScaleFactor(float v) {
   if (v == FSelectedScaleFactor || v < 0.5f) return;
@@ -203,10 +215,18 @@ void TPictoreel::SetCaptionFont(const TFont& v) {
   if (&v != FCaptionFont.get()) FCaptionFont->Assign(v);
 }
 
-void TPictoreel::SetCaptionLeft(int32_t v) { Store(FCaptionLeft, v); }
-void TPictoreel::SetCaptionTop(int32_t v) { Store(FCaptionTop, v); }
-void TPictoreel::SetCaptionPosition(TPictoreelPosition v) { Store(FCaptionPosition, v); }
-void TPictoreel::SetDefaultPicture(const TPicture& v) { FDefaultPicture->Assign(v); }
+void TPictoreel::SetCaptionLeft(int32_t v) {
+  Store(FCaptionLeft, v);
+}
+void TPictoreel::SetCaptionTop(int32_t v) {
+  Store(FCaptionTop, v);
+}
+void TPictoreel::SetCaptionPosition(TPictoreelPosition v) {
+  Store(FCaptionPosition, v);
+}
+void TPictoreel::SetDefaultPicture(const TPicture& v) {
+  FDefaultPicture->Assign(v);
+}
 void TPictoreel::SetDefaultAlternatePicture(const TPicture& v) {
   FDefaultAlternatePicture->Assign(v);
 }
@@ -215,14 +235,24 @@ void TPictoreel::SetImages(const TPictoreelImages& v) {
   if (&v != FImages.get()) FImages->Assign(&v);
 }
 
-void TPictoreel::SetImageQuality(TPictoreelImageQuality v) { Store(FImageQuality, v); }
-void TPictoreel::SetImageMode(TPictoreelImageMode v) { Store(FImageMode, v); }
-void TPictoreel::SetImageRowCount(int32_t v) { Store(FImageRowCount, v); }
-void TPictoreel::SetImageStripMargin(int32_t v) { Store(FImageStripMargin, v); }
+void TPictoreel::SetImageQuality(TPictoreelImageQuality v) {
+  Store(FImageQuality, v);
+}
+void TPictoreel::SetImageMode(TPictoreelImageMode v) {
+  Store(FImageMode, v);
+}
+void TPictoreel::SetImageRowCount(int32_t v) {
+  Store(FImageRowCount, v);
+}
+void TPictoreel::SetImageStripMargin(int32_t v) {
+  Store(FImageStripMargin, v);
+}
 void TPictoreel::SetImageStripPosition(TPictoreelImageStripPosition v) {
   Store(FImageStripPosition, v);
 }
-void TPictoreel::SetImageLoading(TPictoreelImageLoading v) { Store(FImageLoading, v); }
+void TPictoreel::SetImageLoading(TPictoreelImageLoading v) {
+  Store(FImageLoading, v);
+}
 
 void TPictoreel::SetImageSelected(int32_t v) {
   if (!Store(FImageSelected, v)) return;
@@ -234,16 +264,36 @@ void TPictoreel::SetKeyboardLookup(bool v) {
   TypedPrefix.clear();
 }
 
-void TPictoreel::SetMirror(bool v) { Store(FMirror, v); }
-void TPictoreel::SetMirrorColor(TColor v) { Store(FMirrorColor, v); }
-void TPictoreel::SetMirrorTopAlpha(uint8_t v) { Store(FMirrorTopAlpha, v); }
-void TPictoreel::SetMirrorBottomAlpha(uint8_t v) { Store(FMirrorBottomAlpha, v); }
-void TPictoreel::SetGlowAnimation(bool v) { Store(FGlowAnimation, v); }
-void TPictoreel::SetGlow(bool v) { Store(FGlow, v); }
-void TPictoreel::SetGlowColor(TColor v) { Store(FGlowColor, v); }
-void TPictoreel::SetGlowSize(int32_t v) { Store(FGlowSize, v); }
-void TPictoreel::SetPictureWidth(int32_t v) { Store(FPictureWidth, v); }
-void TPictoreel::SetPictureHeight(int32_t v) { Store(FPictureHeight, v); }
+void TPictoreel::SetMirror(bool v) {
+  Store(FMirror, v);
+}
+void TPictoreel::SetMirrorColor(TColor v) {
+  Store(FMirrorColor, v);
+}
+void TPictoreel::SetMirrorTopAlpha(uint8_t v) {
+  Store(FMirrorTopAlpha, v);
+}
+void TPictoreel::SetMirrorBottomAlpha(uint8_t v) {
+  Store(FMirrorBottomAlpha, v);
+}
+void TPictoreel::SetGlowAnimation(bool v) {
+  Store(FGlowAnimation, v);
+}
+void TPictoreel::SetGlow(bool v) {
+  Store(FGlow, v);
+}
+void TPictoreel::SetGlowColor(TColor v) {
+  Store(FGlowColor, v);
+}
+void TPictoreel::SetGlowSize(int32_t v) {
+  Store(FGlowSize, v);
+}
+void TPictoreel::SetPictureWidth(int32_t v) {
+  Store(FPictureWidth, v);
+}
+void TPictoreel::SetPictureHeight(int32_t v) {
+  Store(FPictureHeight, v);
+}
 
 void TPictoreel::SetPictureWidthZoomed(int32_t v) {
   if (v == FPictureWidthZoomed) return;
@@ -255,8 +305,12 @@ void TPictoreel::SetPictureHeightZoomed(int32_t v) {
   FPictureHeightZoomed = std::max(FPictureHeight, v);
 }
 
-void TPictoreel::SetPictureDistance(int32_t v) { Store(FPictureDistance, v); }
-void TPictoreel::SetSlideOutDistance(int32_t v) { Store(FSlideOutDistance, v); }
+void TPictoreel::SetPictureDistance(int32_t v) {
+  Store(FPictureDistance, v);
+}
+void TPictoreel::SetSlideOutDistance(int32_t v) {
+  Store(FSlideOutDistance, v);
+}
 
 void TPictoreel::SetSkewPercentage(int32_t v) {
   if (v < 0 || v > 100) return;

@@ -157,8 +157,9 @@ class TPictoreel : public TCustomControl {
   // Common first part of every layout routine.
   void LayoutPrologue(int Index);
 
-  // --- motion (layout/) ------------------------------------------------------------------------------
-  // One step of Value towards Target; true when Value was set onto Target.
+  // --- motion (layout/)
+  // ------------------------------------------------------------------------------ One step of
+  // Value towards Target; true when Value was set onto Target.
   static bool StepTowards(float& Value, float Target, float Step, float Tolerance);
   // The usual step: 1/AnimationFactor of the remaining distance, the usual tolerance.
   bool StepUsual(float& Value, long double Target);
@@ -329,8 +330,7 @@ class TPictoreel : public TCustomControl {
   bool ZoomAtRest = true;
   bool FlipAtRest = true;
   // The five arrangement timers, created in this order.
-  std::unique_ptr<TTimer> CarouselTimer, RoloDexTimer, BookTimer, ConicalStripTimer,
-      ImageBandTimer;
+  std::unique_ptr<TTimer> CarouselTimer, RoloDexTimer, BookTimer, ConicalStripTimer, ImageBandTimer;
   // Load policies and start places.
   int32_t InitialWindow = 9;
   int32_t StripCursorColumn = 0, StripCursorRow = 0;

@@ -10,15 +10,32 @@ void TPictoreel::KeyDown(uint16_t& key, TShiftState shift) {
   const int S = CurrentIndex();
   const auto go = [&](int index) { GoToImage(-1, -1, index, true); };
   switch (key) {
-    case vk::Return: ToggleZoom(); break;
-    case vk::Space: ToggleAlternate(); break;
-    case vk::Prior: go(S >= 10 ? S - 10 : 0); break;
-    case vk::Next: go(S < N - 11 ? S + 10 : N - 1); break;
-    case vk::End: go(N - 1); break;
-    case vk::Home: go(0); break;
-    case vk::Left: go(S - 1); break;
-    case vk::Right: go(S + 1); break;
-    default: break;
+    case vk::Return:
+      ToggleZoom();
+      break;
+    case vk::Space:
+      ToggleAlternate();
+      break;
+    case vk::Prior:
+      go(S >= 10 ? S - 10 : 0);
+      break;
+    case vk::Next:
+      go(S < N - 11 ? S + 10 : N - 1);
+      break;
+    case vk::End:
+      go(N - 1);
+      break;
+    case vk::Home:
+      go(0);
+      break;
+    case vk::Left:
+      go(S - 1);
+      break;
+    case vk::Right:
+      go(S + 1);
+      break;
+    default:
+      break;
   }
   switch (key) {
     case vk::Return:

@@ -11,9 +11,13 @@
 namespace {
 
 // The rectangle from (l, t) of w x h.
-TRect Box(int l, int t, int w, int h) { return {l, t, l + w, t + h}; }
+TRect Box(int l, int t, int w, int h) {
+  return {l, t, l + w, t + h};
+}
 
-int Round(double v) { return layout::NearestF(v); }
+int Round(double v) {
+  return layout::NearestF(v);
+}
 
 }  // namespace
 

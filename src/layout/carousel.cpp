@@ -40,7 +40,8 @@ namespace {
 // One skew step: towards target, with the step taken from the distance to `from`
 // and used as its own tolerance.
 bool SkewStep(float& value, int target, int from, int divisor) {
-  const float step = static_cast<float>(std::fabs(static_cast<long double>(value) - from) / divisor);
+  const float step =
+      static_cast<float>(std::fabs(static_cast<long double>(value) - from) / divisor);
   return TPictoreel::StepTowards(value, static_cast<float>(target), step, step);
 }
 

@@ -133,9 +133,8 @@ void TPictoreel::ConicalStripTimerTick() {
     e.YArrived = StepUsual(e.PosY, e.TargetY);
     if (conical && e.ConeAnimating) {
       // The offset counts as arrived within one unit.
-      const float step =
-          static_cast<float>(std::fabs(static_cast<double>(e.BandOffset) - e.TargetBandOffset) /
-                             StepDivisor());
+      const float step = static_cast<float>(
+          std::fabs(static_cast<double>(e.BandOffset) - e.TargetBandOffset) / StepDivisor());
       e.OffsetArrived = StepTowards(e.BandOffset, e.TargetBandOffset, step, 1.0f);
       BuildConeStrip(e, e.BandOffset);
     }

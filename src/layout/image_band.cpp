@@ -12,7 +12,9 @@ void TPictoreel::LayoutImageBand(int Index) {
   const int cx = (W - FPictureWidth) / 2;
   const bool left = FAnimationMode == amImageBandLeft;
   // Scale: the distance from the vanishing edge over the selected picture's.
-  const auto scaleAt = [&](double x) { return left ? x / layout::NonZero(cx) : (W - x) / layout::NonZero(W - cx); };
+  const auto scaleAt = [&](double x) {
+    return left ? x / layout::NonZero(cx) : (W - x) / layout::NonZero(W - cx);
+  };
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const int cy = (H - LayoutHeight(e)) / 2;

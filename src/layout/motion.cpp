@@ -33,7 +33,9 @@ bool TPictoreel::StepTowards(float& Value, float Target, float Step, float Toler
   return false;
 }
 
-int TPictoreel::StepDivisor() const { return FAnimationFactor < 1 ? 1 : FAnimationFactor; }
+int TPictoreel::StepDivisor() const {
+  return FAnimationFactor < 1 ? 1 : FAnimationFactor;
+}
 
 bool TPictoreel::StepUsual(float& Value, long double Target) {
   const float step = static_cast<float>(std::fabs(Value - Target) / StepDivisor());

@@ -23,12 +23,18 @@ inline int NearestL(long double v) {
 }
 
 // A divisor that became zero counts as 1, so no layout ever divides by zero.
-inline int Divisor(int d) { return d == 0 ? 1 : d; }
+inline int Divisor(int d) {
+  return d == 0 ? 1 : d;
+}
 
 // A floating divisor that became zero counts as 1.
-inline double NonZero(double d) { return d == 0 ? 1.0 : d; }
+inline double NonZero(double d) {
+  return d == 0 ? 1.0 : d;
+}
 
 // Single-precision quotient whose zero divisor counts as 1.
-inline float SafeDiv(float a, float b) { return a / (b == 0.0f ? 1.0f : b); }
+inline float SafeDiv(float a, float b) {
+  return a / (b == 0.0f ? 1.0f : b);
+}
 
 }  // namespace layout

@@ -11,7 +11,9 @@ void TPictoreel::StartLoaderThread() {
   LoaderThread->SetPriority(tpLowest);
 }
 
-void TPictoreel::LoaderThreadTerminated() { LoaderFinished = true; }
+void TPictoreel::LoaderThreadTerminated() {
+  LoaderFinished = true;
+}
 
 void TPictoreel::StopLoaderThread() {
   if (!LoaderThread) return;

@@ -14,7 +14,9 @@ TImageLoaderThread::TImageLoaderThread(TPictoreel& owner)
   Start();
 }
 
-TImageLoaderThread::~TImageLoaderThread() { TerminateAndWait(); }
+TImageLoaderThread::~TImageLoaderThread() {
+  TerminateAndWait();
+}
 
 namespace {
 

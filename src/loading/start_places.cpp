@@ -12,8 +12,8 @@ void TPictoreel::PlaceAllImages() {
     TPictoreelImage& e = FImages->Items(i);
     const int X0 = (Width() - FPictureWidth) / 2;
     const int Y0 = (Height() - LayoutHeight(e)) / 2;
-    PlaceImage(e, StripCursorColumn, StripCursorRow, static_cast<float>(X0),
-               static_cast<float>(Y0), i);
+    PlaceImage(e, StripCursorColumn, StripCursorRow, static_cast<float>(X0), static_cast<float>(Y0),
+               i);
     ++StripCursorRow;
     if (StripCursorRow == FImageRowCount) {
       ++StripCursorColumn;

@@ -45,7 +45,9 @@ double SizeRatio(int64_t cellArea, const TBitmap& graphic) {
 
 // A picture markedly larger than a cell (ratio below 0.7, compared at extended
 // precision so that exactly 0.7 counts as below) is shrunk before it becomes a texture.
-bool BelowThreshold(double r) { return static_cast<long double>(r) < 0.7L; }
+bool BelowThreshold(double r) {
+  return static_cast<long double>(r) < 0.7L;
+}
 
 // Makes Texture from graphic: pre-scaled to w x h when asked, else at its own size.
 HRESULT MakeTexture(IGfxDevice* device, const TBitmap& graphic, bool preScale, int w, int h,
@@ -77,9 +79,10 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
   const int64_t cellArea = int64_t{FPictureWidth} * FPictureHeight;
   try {
     TPicture madeM;
-    const TBitmap* M = TakeSource(madeM, Entry.Picture(), Entry.PictureLocation(),
-                                  [&](TBitmap& b) { DoImageCustomDraw(index, b); },
-                                  bool(OnImageCustomDraw), *FDefaultPicture);
+    const TBitmap* M = TakeSource(
+        madeM, Entry.Picture(), Entry.PictureLocation(),
+        [&](TBitmap& b) { DoImageCustomDraw(index, b); }, bool(OnImageCustomDraw),
+        *FDefaultPicture);
     if (M) {
       const TBitmap& g = *M;
       Entry.SourceHeight = g.Height();
@@ -111,9 +114,10 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
     }
 
     TPicture madeA;
-    const TBitmap* A = TakeSource(madeA, Entry.AlternatePicture(), Entry.AlternatePictureLocation(),
-                                  [&](TBitmap& b) { DoImageCustomAlternateDraw(index, b); },
-                                  bool(OnImageCustomAlternateDraw), *FDefaultAlternatePicture);
+    const TBitmap* A = TakeSource(
+        madeA, Entry.AlternatePicture(), Entry.AlternatePictureLocation(),
+        [&](TBitmap& b) { DoImageCustomAlternateDraw(index, b); }, bool(OnImageCustomAlternateDraw),
+        *FDefaultAlternatePicture);
     if (A) {
       const TBitmap& g = *A;
       Entry.AlternateSourceHeight = g.Height();

@@ -74,13 +74,34 @@ TRect TPictoreel::CaptionRect(const TPictoreelImage& Image) {
   const int W = Width(), H = Height();
   int x = 0, y = 0;
   switch (FCaptionPosition) {
-    case spTopLeft: x = 0; y = c; break;
-    case spTopRight: x = W - w; y = c; break;
-    case spBottomLeft: x = 0; y = H - h - c; break;
-    case spBottomRight: x = W - w; y = H - h - c; break;
-    case spTopCenter: x = (W - w) / 2; y = c; break;
-    case spBottomCenter: x = (W - w) / 2; y = H - h - c; break;
-    case spCustom: x = FCaptionLeft; y = FCaptionTop; break;
+    case spTopLeft:
+      x = 0;
+      y = c;
+      break;
+    case spTopRight:
+      x = W - w;
+      y = c;
+      break;
+    case spBottomLeft:
+      x = 0;
+      y = H - h - c;
+      break;
+    case spBottomRight:
+      x = W - w;
+      y = H - h - c;
+      break;
+    case spTopCenter:
+      x = (W - w) / 2;
+      y = c;
+      break;
+    case spBottomCenter:
+      x = (W - w) / 2;
+      y = H - h - c;
+      break;
+    case spCustom:
+      x = FCaptionLeft;
+      y = FCaptionTop;
+      break;
   }
   return {x, y, x + w, y + h};
 }

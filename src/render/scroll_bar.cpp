@@ -20,25 +20,63 @@ void TPictoreelScrollBar::Changed() {
   owner_->RenderFrame();
 }
 
-void TPictoreelScrollBar::SetArrowColor(TColor v) { Store(FArrowColor, v); }
-void TPictoreelScrollBar::SetColor(TColor v) { Store(FColor, v); }
-void TPictoreelScrollBar::SetColorAlpha(uint8_t v) { Store(FColorAlpha, v); }
-void TPictoreelScrollBar::SetSlideColor(TColor v) { Store(FSlideColor, v); }
-void TPictoreelScrollBar::SetSlideAlpha(uint8_t v) { Store(FSlideAlpha, v); }
-void TPictoreelScrollBar::SetSlideHeight(int32_t v) { Store(FSlideHeight, v); }
-void TPictoreelScrollBar::SetSlideWidth(int32_t v) { Store(FSlideWidth, v); }
-void TPictoreelScrollBar::SetTrackerColor(TColor v) { Store(FTrackerColor, v); }
-void TPictoreelScrollBar::SetTrackerAlpha(uint8_t v) { Store(FTrackerAlpha, v); }
-void TPictoreelScrollBar::SetTrackerHeight(int32_t v) { Store(FTrackerHeight, v); }
-void TPictoreelScrollBar::SetVisible(bool v) { Store(FVisible, v); }
-void TPictoreelScrollBar::SetOverLayColor(TColor v) { Store(FOverLayColor, v); }
-void TPictoreelScrollBar::SetOverLayAlphaTop(uint8_t v) { Store(FOverLayAlphaTop, v); }
-void TPictoreelScrollBar::SetOverLayAlphaBottom(uint8_t v) { Store(FOverLayAlphaBottom, v); }
-void TPictoreelScrollBar::SetPosition(TPictoreelPosition v) { Store(FPosition, v); }
-void TPictoreelScrollBar::SetWidth(int32_t v) { Store(FWidth, v); }
-void TPictoreelScrollBar::SetHeight(int32_t v) { Store(FHeight, v); }
-void TPictoreelScrollBar::SetLeft(int32_t v) { Store(FLeft, v); }
-void TPictoreelScrollBar::SetTop(int32_t v) { Store(FTop, v); }
+void TPictoreelScrollBar::SetArrowColor(TColor v) {
+  Store(FArrowColor, v);
+}
+void TPictoreelScrollBar::SetColor(TColor v) {
+  Store(FColor, v);
+}
+void TPictoreelScrollBar::SetColorAlpha(uint8_t v) {
+  Store(FColorAlpha, v);
+}
+void TPictoreelScrollBar::SetSlideColor(TColor v) {
+  Store(FSlideColor, v);
+}
+void TPictoreelScrollBar::SetSlideAlpha(uint8_t v) {
+  Store(FSlideAlpha, v);
+}
+void TPictoreelScrollBar::SetSlideHeight(int32_t v) {
+  Store(FSlideHeight, v);
+}
+void TPictoreelScrollBar::SetSlideWidth(int32_t v) {
+  Store(FSlideWidth, v);
+}
+void TPictoreelScrollBar::SetTrackerColor(TColor v) {
+  Store(FTrackerColor, v);
+}
+void TPictoreelScrollBar::SetTrackerAlpha(uint8_t v) {
+  Store(FTrackerAlpha, v);
+}
+void TPictoreelScrollBar::SetTrackerHeight(int32_t v) {
+  Store(FTrackerHeight, v);
+}
+void TPictoreelScrollBar::SetVisible(bool v) {
+  Store(FVisible, v);
+}
+void TPictoreelScrollBar::SetOverLayColor(TColor v) {
+  Store(FOverLayColor, v);
+}
+void TPictoreelScrollBar::SetOverLayAlphaTop(uint8_t v) {
+  Store(FOverLayAlphaTop, v);
+}
+void TPictoreelScrollBar::SetOverLayAlphaBottom(uint8_t v) {
+  Store(FOverLayAlphaBottom, v);
+}
+void TPictoreelScrollBar::SetPosition(TPictoreelPosition v) {
+  Store(FPosition, v);
+}
+void TPictoreelScrollBar::SetWidth(int32_t v) {
+  Store(FWidth, v);
+}
+void TPictoreelScrollBar::SetHeight(int32_t v) {
+  Store(FHeight, v);
+}
+void TPictoreelScrollBar::SetLeft(int32_t v) {
+  Store(FLeft, v);
+}
+void TPictoreelScrollBar::SetTop(int32_t v) {
+  Store(FTop, v);
+}
 
 void TPictoreelScrollBar::Assign(const TObject* source) {
   const auto* s = dynamic_cast<const TPictoreelScrollBar*>(source);

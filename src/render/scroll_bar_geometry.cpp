@@ -21,12 +21,25 @@ void TPictoreel::BuildScrollBar() {
   const float CW = static_cast<float>(Width()), CH = static_cast<float>(Height());
   float tx = 0, ty = 0;
   switch (bar.Position()) {
-    case spTopLeft: break;
-    case spTopRight: tx = CW - W; break;
-    case spBottomLeft: ty = CH - H; break;
-    case spBottomRight: tx = CW - W; ty = CH - H; break;
-    case spTopCenter: tx = (CW - W) / 2; break;
-    case spBottomCenter: tx = (CW - W) / 2; ty = CH - H; break;
+    case spTopLeft:
+      break;
+    case spTopRight:
+      tx = CW - W;
+      break;
+    case spBottomLeft:
+      ty = CH - H;
+      break;
+    case spBottomRight:
+      tx = CW - W;
+      ty = CH - H;
+      break;
+    case spTopCenter:
+      tx = (CW - W) / 2;
+      break;
+    case spBottomCenter:
+      tx = (CW - W) / 2;
+      ty = CH - H;
+      break;
     case spCustom:
       tx = static_cast<float>(bar.Left());
       ty = static_cast<float>(bar.Top());
@@ -86,10 +99,12 @@ void TPictoreel::BuildScrollBar() {
 float TPictoreel::IndexToSlidePos(int index) {
   const TPictoreelScrollBar& bar = *FScrollBar;
   const float x0 = bar.X(5);
-  const float span = static_cast<float>(static_cast<float>(bar.Width() - bar.SlideWidth()) - 2.0f * x0);
+  const float span =
+      static_cast<float>(static_cast<float>(bar.Width() - bar.SlideWidth()) - 2.0f * x0);
   const int count = FImages->Count();
   if (count >= 2) {
-    return static_cast<float>(x0 + span / static_cast<float>(count - 1) * static_cast<float>(index));
+    return static_cast<float>(x0 +
+                              span / static_cast<float>(count - 1) * static_cast<float>(index));
   }
   return x0;
 }

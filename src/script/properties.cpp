@@ -60,8 +60,8 @@ bool ParseEnum(const std::vector<std::string>& names, const std::string& s, int&
 }
 
 const std::vector<std::string>& PositionNames() {
-  static const std::vector<std::string> n{"spTopLeft",    "spTopRight",     "spBottomLeft",
-                                          "spBottomRight", "spTopCenter",   "spBottomCenter",
+  static const std::vector<std::string> n{"spTopLeft",     "spTopRight",  "spBottomLeft",
+                                          "spBottomRight", "spTopCenter", "spBottomCenter",
                                           "spCustom"};
   return n;
 }
@@ -183,10 +183,9 @@ TProperty PictureProp(std::string name, Get get, Set set) {
 }  // namespace
 
 const std::vector<std::string>& AnimationModeNames() {
-  static const std::vector<std::string> n{"amCarousel",         "amImageBandLeft",
-                                          "amImageBandRight",   "amConicalInnerBand",
-                                          "amConicalOuterBand", "amImageStrip",
-                                          "amRoloDex",          "amBook"};
+  static const std::vector<std::string> n{
+      "amCarousel",         "amImageBandLeft", "amImageBandRight", "amConicalInnerBand",
+      "amConicalOuterBand", "amImageStrip",    "amRoloDex",        "amBook"};
   return n;
 }
 
@@ -199,153 +198,195 @@ std::vector<TProperty> ControlProperties(TPictoreel& c) {
   TPictoreel* p = &c;
   std::vector<TProperty> v;
   v.push_back({"Version", [p](TJsonWriter& j) { j.String(p->Version()); }, nullptr});
-  v.push_back(BoolProp("AllowInteraction", [p] { return p->AllowInteraction(); },
-                       [p](bool x) { p->SetAllowInteraction(x); }));
+  v.push_back(BoolProp(
+      "AllowInteraction", [p] { return p->AllowInteraction(); },
+      [p](bool x) { p->SetAllowInteraction(x); }));
   v.push_back(EnumProp<TPictoreelAnimationMode>(
       "AnimationMode", AnimationModeNames(), [p] { return p->AnimationMode(); },
       [p](TPictoreelAnimationMode x) { p->SetAnimationMode(x); }));
-  v.push_back(IntProp("AnimationFactor", [p] { return p->AnimationFactor(); },
-                      [p](int32_t x) { p->SetAnimationFactor(x); }));
-  v.push_back(FloatProp("SelectedScaleFactor", [p] { return p->SelectedScaleFactor(); },
-                        [p](float x) { p->SetSelectedScaleFactor(x); }));
-  v.push_back(IntProp("BackColor", [p] { return p->BackColor(); },
-                      [p](int32_t x) { p->SetBackColor(x); }));
-  v.push_back(StringProp("CaptionFont.Name", [p] { return p->CaptionFont().Name(); },
-                         [p](const std::string& x) { p->CaptionFont().SetName(x); }));
-  v.push_back(IntProp("CaptionFont.Size", [p] { return p->CaptionFont().Size(); },
-                      [p](int32_t x) { p->CaptionFont().SetSize(x); }));
-  v.push_back(IntProp("CaptionFont.Color", [p] { return p->CaptionFont().Color(); },
-                      [p](int32_t x) { p->CaptionFont().SetColor(x); }));
-  v.push_back(IntProp("CaptionLeft", [p] { return p->CaptionLeft(); },
-                      [p](int32_t x) { p->SetCaptionLeft(x); }));
-  v.push_back(IntProp("CaptionTop", [p] { return p->CaptionTop(); },
-                      [p](int32_t x) { p->SetCaptionTop(x); }));
-  v.push_back(EnumProp<TPictoreelPosition>("CaptionPosition", PositionNames(),
-                                           [p] { return p->CaptionPosition(); },
-                                           [p](TPictoreelPosition x) { p->SetCaptionPosition(x); }));
-  v.push_back(PictureProp("DefaultPicture", [p]() -> const TPicture& { return p->DefaultPicture(); },
-                          [p](const TPicture& x) { p->SetDefaultPicture(x); }));
-  v.push_back(PictureProp("DefaultAlternatePicture",
-                          [p]() -> const TPicture& { return p->DefaultAlternatePicture(); },
-                          [p](const TPicture& x) { p->SetDefaultAlternatePicture(x); }));
+  v.push_back(IntProp(
+      "AnimationFactor", [p] { return p->AnimationFactor(); },
+      [p](int32_t x) { p->SetAnimationFactor(x); }));
+  v.push_back(FloatProp(
+      "SelectedScaleFactor", [p] { return p->SelectedScaleFactor(); },
+      [p](float x) { p->SetSelectedScaleFactor(x); }));
+  v.push_back(IntProp(
+      "BackColor", [p] { return p->BackColor(); }, [p](int32_t x) { p->SetBackColor(x); }));
+  v.push_back(StringProp(
+      "CaptionFont.Name", [p] { return p->CaptionFont().Name(); },
+      [p](const std::string& x) { p->CaptionFont().SetName(x); }));
+  v.push_back(IntProp(
+      "CaptionFont.Size", [p] { return p->CaptionFont().Size(); },
+      [p](int32_t x) { p->CaptionFont().SetSize(x); }));
+  v.push_back(IntProp(
+      "CaptionFont.Color", [p] { return p->CaptionFont().Color(); },
+      [p](int32_t x) { p->CaptionFont().SetColor(x); }));
+  v.push_back(IntProp(
+      "CaptionLeft", [p] { return p->CaptionLeft(); }, [p](int32_t x) { p->SetCaptionLeft(x); }));
+  v.push_back(IntProp(
+      "CaptionTop", [p] { return p->CaptionTop(); }, [p](int32_t x) { p->SetCaptionTop(x); }));
+  v.push_back(EnumProp<TPictoreelPosition>(
+      "CaptionPosition", PositionNames(), [p] { return p->CaptionPosition(); },
+      [p](TPictoreelPosition x) { p->SetCaptionPosition(x); }));
+  v.push_back(PictureProp(
+      "DefaultPicture", [p]() -> const TPicture& { return p->DefaultPicture(); },
+      [p](const TPicture& x) { p->SetDefaultPicture(x); }));
+  v.push_back(PictureProp(
+      "DefaultAlternatePicture", [p]() -> const TPicture& { return p->DefaultAlternatePicture(); },
+      [p](const TPicture& x) { p->SetDefaultAlternatePicture(x); }));
   v.push_back(EnumProp<TPictoreelImageQuality>(
       "ImageQuality", QualityNames(), [p] { return p->ImageQuality(); },
       [p](TPictoreelImageQuality x) { p->SetImageQuality(x); }));
-  v.push_back(EnumProp<TPictoreelImageMode>("ImageMode", ImageModeNames(),
-                                            [p] { return p->ImageMode(); },
-                                            [p](TPictoreelImageMode x) { p->SetImageMode(x); }));
-  v.push_back(IntProp("ImageRowCount", [p] { return p->ImageRowCount(); },
-                      [p](int32_t x) { p->SetImageRowCount(x); }));
-  v.push_back(IntProp("ImageStripMargin", [p] { return p->ImageStripMargin(); },
-                      [p](int32_t x) { p->SetImageStripMargin(x); }));
+  v.push_back(EnumProp<TPictoreelImageMode>(
+      "ImageMode", ImageModeNames(), [p] { return p->ImageMode(); },
+      [p](TPictoreelImageMode x) { p->SetImageMode(x); }));
+  v.push_back(IntProp(
+      "ImageRowCount", [p] { return p->ImageRowCount(); },
+      [p](int32_t x) { p->SetImageRowCount(x); }));
+  v.push_back(IntProp(
+      "ImageStripMargin", [p] { return p->ImageStripMargin(); },
+      [p](int32_t x) { p->SetImageStripMargin(x); }));
   v.push_back(EnumProp<TPictoreelImageStripPosition>(
       "ImageStripPosition", StripPositionNames(), [p] { return p->ImageStripPosition(); },
       [p](TPictoreelImageStripPosition x) { p->SetImageStripPosition(x); }));
   v.push_back(EnumProp<TPictoreelImageLoading>(
       "ImageLoading", LoadingNames(), [p] { return p->ImageLoading(); },
       [p](TPictoreelImageLoading x) { p->SetImageLoading(x); }));
-  v.push_back(IntProp("ImageSelected", [p] { return p->ImageSelected(); },
-                      [p](int32_t x) { p->SetImageSelected(x); }));
-  v.push_back(BoolProp("KeyboardLookup", [p] { return p->KeyboardLookup(); },
-                       [p](bool x) { p->SetKeyboardLookup(x); }));
-  v.push_back(BoolProp("Mirror", [p] { return p->Mirror(); }, [p](bool x) { p->SetMirror(x); }));
-  v.push_back(IntProp("MirrorColor", [p] { return p->MirrorColor(); },
-                      [p](int32_t x) { p->SetMirrorColor(x); }));
-  v.push_back(ByteProp("MirrorTopAlpha", [p] { return p->MirrorTopAlpha(); },
-                       [p](uint8_t x) { p->SetMirrorTopAlpha(x); }));
-  v.push_back(ByteProp("MirrorBottomAlpha", [p] { return p->MirrorBottomAlpha(); },
-                       [p](uint8_t x) { p->SetMirrorBottomAlpha(x); }));
-  v.push_back(BoolProp("GlowAnimation", [p] { return p->GlowAnimation(); },
-                       [p](bool x) { p->SetGlowAnimation(x); }));
-  v.push_back(BoolProp("Glow", [p] { return p->Glow(); }, [p](bool x) { p->SetGlow(x); }));
-  v.push_back(IntProp("GlowColor", [p] { return p->GlowColor(); },
-                      [p](int32_t x) { p->SetGlowColor(x); }));
-  v.push_back(IntProp("GlowSize", [p] { return p->GlowSize(); },
-                      [p](int32_t x) { p->SetGlowSize(x); }));
-  v.push_back(IntProp("PictureWidth", [p] { return p->PictureWidth(); },
-                      [p](int32_t x) { p->SetPictureWidth(x); }));
-  v.push_back(IntProp("PictureHeight", [p] { return p->PictureHeight(); },
-                      [p](int32_t x) { p->SetPictureHeight(x); }));
-  v.push_back(IntProp("PictureWidthZoomed", [p] { return p->PictureWidthZoomed(); },
-                      [p](int32_t x) { p->SetPictureWidthZoomed(x); }));
-  v.push_back(IntProp("PictureHeightZoomed", [p] { return p->PictureHeightZoomed(); },
-                      [p](int32_t x) { p->SetPictureHeightZoomed(x); }));
-  v.push_back(IntProp("PictureDistance", [p] { return p->PictureDistance(); },
-                      [p](int32_t x) { p->SetPictureDistance(x); }));
-  v.push_back(IntProp("SlideOutDistance", [p] { return p->SlideOutDistance(); },
-                      [p](int32_t x) { p->SetSlideOutDistance(x); }));
-  v.push_back(IntProp("SkewPercentage", [p] { return p->SkewPercentage(); },
-                      [p](int32_t x) { p->SetSkewPercentage(x); }));
+  v.push_back(IntProp(
+      "ImageSelected", [p] { return p->ImageSelected(); },
+      [p](int32_t x) { p->SetImageSelected(x); }));
+  v.push_back(BoolProp(
+      "KeyboardLookup", [p] { return p->KeyboardLookup(); },
+      [p](bool x) { p->SetKeyboardLookup(x); }));
+  v.push_back(BoolProp(
+      "Mirror", [p] { return p->Mirror(); }, [p](bool x) { p->SetMirror(x); }));
+  v.push_back(IntProp(
+      "MirrorColor", [p] { return p->MirrorColor(); }, [p](int32_t x) { p->SetMirrorColor(x); }));
+  v.push_back(ByteProp(
+      "MirrorTopAlpha", [p] { return p->MirrorTopAlpha(); },
+      [p](uint8_t x) { p->SetMirrorTopAlpha(x); }));
+  v.push_back(ByteProp(
+      "MirrorBottomAlpha", [p] { return p->MirrorBottomAlpha(); },
+      [p](uint8_t x) { p->SetMirrorBottomAlpha(x); }));
+  v.push_back(BoolProp(
+      "GlowAnimation", [p] { return p->GlowAnimation(); },
+      [p](bool x) { p->SetGlowAnimation(x); }));
+  v.push_back(BoolProp(
+      "Glow", [p] { return p->Glow(); }, [p](bool x) { p->SetGlow(x); }));
+  v.push_back(IntProp(
+      "GlowColor", [p] { return p->GlowColor(); }, [p](int32_t x) { p->SetGlowColor(x); }));
+  v.push_back(IntProp(
+      "GlowSize", [p] { return p->GlowSize(); }, [p](int32_t x) { p->SetGlowSize(x); }));
+  v.push_back(IntProp(
+      "PictureWidth", [p] { return p->PictureWidth(); },
+      [p](int32_t x) { p->SetPictureWidth(x); }));
+  v.push_back(IntProp(
+      "PictureHeight", [p] { return p->PictureHeight(); },
+      [p](int32_t x) { p->SetPictureHeight(x); }));
+  v.push_back(IntProp(
+      "PictureWidthZoomed", [p] { return p->PictureWidthZoomed(); },
+      [p](int32_t x) { p->SetPictureWidthZoomed(x); }));
+  v.push_back(IntProp(
+      "PictureHeightZoomed", [p] { return p->PictureHeightZoomed(); },
+      [p](int32_t x) { p->SetPictureHeightZoomed(x); }));
+  v.push_back(IntProp(
+      "PictureDistance", [p] { return p->PictureDistance(); },
+      [p](int32_t x) { p->SetPictureDistance(x); }));
+  v.push_back(IntProp(
+      "SlideOutDistance", [p] { return p->SlideOutDistance(); },
+      [p](int32_t x) { p->SetSlideOutDistance(x); }));
+  v.push_back(IntProp(
+      "SkewPercentage", [p] { return p->SkewPercentage(); },
+      [p](int32_t x) { p->SetSkewPercentage(x); }));
   v.push_back(EnumProp<TPictoreelCaptionMode>(
       "CaptionMode", CaptionModeNames(), [p] { return p->CaptionMode(); },
       [p](TPictoreelCaptionMode x) { p->SetCaptionMode(x); }));
-  v.push_back(BoolProp("TabStop", [p] { return p->TabStop(); }, [p](bool x) { p->SetTabStop(x); }));
+  v.push_back(BoolProp(
+      "TabStop", [p] { return p->TabStop(); }, [p](bool x) { p->SetTabStop(x); }));
   return v;
 }
 
 std::vector<TProperty> ImageProperties(TPictoreelImage& e) {
   TPictoreelImage* p = &e;
   std::vector<TProperty> v;
-  v.push_back(PictureProp("AlternatePicture",
-                          [p]() -> const TPicture& { return p->AlternatePicture(); },
-                          [p](const TPicture& x) { p->SetAlternatePicture(x); }));
-  v.push_back(StringProp("AlternatePictureLocation", [p] { return p->AlternatePictureLocation(); },
-                         [p](const std::string& x) { p->SetAlternatePictureLocation(x); }));
-  v.push_back(StringProp("Caption", [p] { return p->Caption(); },
-                         [p](const std::string& x) { p->SetCaption(x); }));
-  v.push_back(StringProp("FullCaption", [p] { return p->FullCaption(); },
-                         [p](const std::string& x) { p->SetFullCaption(x); }));
-  v.push_back(PictureProp("Picture", [p]() -> const TPicture& { return p->Picture(); },
-                          [p](const TPicture& x) { p->SetPicture(x); }));
-  v.push_back(StringProp("PictureLocation", [p] { return p->PictureLocation(); },
-                         [p](const std::string& x) { p->SetPictureLocation(x); }));
-  v.push_back(StringProp("ThreadedPictureLocation", [p] { return p->ThreadedPictureLocation(); },
-                         [p](const std::string& x) { p->SetThreadedPictureLocation(x); }));
-  v.push_back(EnumProp<TImageThreadStatus>("ThreadStatus", ThreadStatusNames(),
-                                           [p] { return p->ThreadStatus(); },
-                                           [p](TImageThreadStatus x) { p->SetThreadStatus(x); }));
-  v.push_back(StringProp("Data", [p] { return p->Data; },
-                         [p](const std::string& x) { p->Data = x; }));
-  v.push_back(IntProp("Tag", [p] { return p->Tag; }, [p](int32_t x) { p->Tag = x; }));
+  v.push_back(PictureProp(
+      "AlternatePicture", [p]() -> const TPicture& { return p->AlternatePicture(); },
+      [p](const TPicture& x) { p->SetAlternatePicture(x); }));
+  v.push_back(StringProp(
+      "AlternatePictureLocation", [p] { return p->AlternatePictureLocation(); },
+      [p](const std::string& x) { p->SetAlternatePictureLocation(x); }));
+  v.push_back(StringProp(
+      "Caption", [p] { return p->Caption(); }, [p](const std::string& x) { p->SetCaption(x); }));
+  v.push_back(StringProp(
+      "FullCaption", [p] { return p->FullCaption(); },
+      [p](const std::string& x) { p->SetFullCaption(x); }));
+  v.push_back(PictureProp(
+      "Picture", [p]() -> const TPicture& { return p->Picture(); },
+      [p](const TPicture& x) { p->SetPicture(x); }));
+  v.push_back(StringProp(
+      "PictureLocation", [p] { return p->PictureLocation(); },
+      [p](const std::string& x) { p->SetPictureLocation(x); }));
+  v.push_back(StringProp(
+      "ThreadedPictureLocation", [p] { return p->ThreadedPictureLocation(); },
+      [p](const std::string& x) { p->SetThreadedPictureLocation(x); }));
+  v.push_back(EnumProp<TImageThreadStatus>(
+      "ThreadStatus", ThreadStatusNames(), [p] { return p->ThreadStatus(); },
+      [p](TImageThreadStatus x) { p->SetThreadStatus(x); }));
+  v.push_back(StringProp(
+      "Data", [p] { return p->Data; }, [p](const std::string& x) { p->Data = x; }));
+  v.push_back(IntProp(
+      "Tag", [p] { return p->Tag; }, [p](int32_t x) { p->Tag = x; }));
   return v;
 }
 
 std::vector<TProperty> ScrollBarProperties(TPictoreelScrollBar& b) {
   TPictoreelScrollBar* p = &b;
   std::vector<TProperty> v;
-  v.push_back(IntProp("ArrowColor", [p] { return p->ArrowColor(); },
-                      [p](int32_t x) { p->SetArrowColor(x); }));
-  v.push_back(IntProp("Color", [p] { return p->Color(); }, [p](int32_t x) { p->SetColor(x); }));
-  v.push_back(ByteProp("ColorAlpha", [p] { return p->ColorAlpha(); },
-                       [p](uint8_t x) { p->SetColorAlpha(x); }));
-  v.push_back(IntProp("SlideColor", [p] { return p->SlideColor(); },
-                      [p](int32_t x) { p->SetSlideColor(x); }));
-  v.push_back(ByteProp("SlideAlpha", [p] { return p->SlideAlpha(); },
-                       [p](uint8_t x) { p->SetSlideAlpha(x); }));
-  v.push_back(IntProp("SlideHeight", [p] { return p->SlideHeight(); },
-                      [p](int32_t x) { p->SetSlideHeight(x); }));
-  v.push_back(IntProp("SlideWidth", [p] { return p->SlideWidth(); },
-                      [p](int32_t x) { p->SetSlideWidth(x); }));
-  v.push_back(IntProp("TrackerColor", [p] { return p->TrackerColor(); },
-                      [p](int32_t x) { p->SetTrackerColor(x); }));
-  v.push_back(ByteProp("TrackerAlpha", [p] { return p->TrackerAlpha(); },
-                       [p](uint8_t x) { p->SetTrackerAlpha(x); }));
-  v.push_back(IntProp("TrackerHeight", [p] { return p->TrackerHeight(); },
-                      [p](int32_t x) { p->SetTrackerHeight(x); }));
-  v.push_back(BoolProp("Visible", [p] { return p->Visible(); }, [p](bool x) { p->SetVisible(x); }));
-  v.push_back(IntProp("OverLayColor", [p] { return p->OverLayColor(); },
-                      [p](int32_t x) { p->SetOverLayColor(x); }));
-  v.push_back(ByteProp("OverLayAlphaTop", [p] { return p->OverLayAlphaTop(); },
-                       [p](uint8_t x) { p->SetOverLayAlphaTop(x); }));
-  v.push_back(ByteProp("OverLayAlphaBottom", [p] { return p->OverLayAlphaBottom(); },
-                       [p](uint8_t x) { p->SetOverLayAlphaBottom(x); }));
-  v.push_back(EnumProp<TPictoreelPosition>("Position", PositionNames(),
-                                           [p] { return p->Position(); },
-                                           [p](TPictoreelPosition x) { p->SetPosition(x); }));
-  v.push_back(IntProp("Width", [p] { return p->Width(); }, [p](int32_t x) { p->SetWidth(x); }));
-  v.push_back(IntProp("Height", [p] { return p->Height(); }, [p](int32_t x) { p->SetHeight(x); }));
-  v.push_back(IntProp("Left", [p] { return p->Left(); }, [p](int32_t x) { p->SetLeft(x); }));
-  v.push_back(IntProp("Top", [p] { return p->Top(); }, [p](int32_t x) { p->SetTop(x); }));
+  v.push_back(IntProp(
+      "ArrowColor", [p] { return p->ArrowColor(); }, [p](int32_t x) { p->SetArrowColor(x); }));
+  v.push_back(IntProp(
+      "Color", [p] { return p->Color(); }, [p](int32_t x) { p->SetColor(x); }));
+  v.push_back(ByteProp(
+      "ColorAlpha", [p] { return p->ColorAlpha(); }, [p](uint8_t x) { p->SetColorAlpha(x); }));
+  v.push_back(IntProp(
+      "SlideColor", [p] { return p->SlideColor(); }, [p](int32_t x) { p->SetSlideColor(x); }));
+  v.push_back(ByteProp(
+      "SlideAlpha", [p] { return p->SlideAlpha(); }, [p](uint8_t x) { p->SetSlideAlpha(x); }));
+  v.push_back(IntProp(
+      "SlideHeight", [p] { return p->SlideHeight(); }, [p](int32_t x) { p->SetSlideHeight(x); }));
+  v.push_back(IntProp(
+      "SlideWidth", [p] { return p->SlideWidth(); }, [p](int32_t x) { p->SetSlideWidth(x); }));
+  v.push_back(IntProp(
+      "TrackerColor", [p] { return p->TrackerColor(); },
+      [p](int32_t x) { p->SetTrackerColor(x); }));
+  v.push_back(ByteProp(
+      "TrackerAlpha", [p] { return p->TrackerAlpha(); },
+      [p](uint8_t x) { p->SetTrackerAlpha(x); }));
+  v.push_back(IntProp(
+      "TrackerHeight", [p] { return p->TrackerHeight(); },
+      [p](int32_t x) { p->SetTrackerHeight(x); }));
+  v.push_back(BoolProp(
+      "Visible", [p] { return p->Visible(); }, [p](bool x) { p->SetVisible(x); }));
+  v.push_back(IntProp(
+      "OverLayColor", [p] { return p->OverLayColor(); },
+      [p](int32_t x) { p->SetOverLayColor(x); }));
+  v.push_back(ByteProp(
+      "OverLayAlphaTop", [p] { return p->OverLayAlphaTop(); },
+      [p](uint8_t x) { p->SetOverLayAlphaTop(x); }));
+  v.push_back(ByteProp(
+      "OverLayAlphaBottom", [p] { return p->OverLayAlphaBottom(); },
+      [p](uint8_t x) { p->SetOverLayAlphaBottom(x); }));
+  v.push_back(EnumProp<TPictoreelPosition>(
+      "Position", PositionNames(), [p] { return p->Position(); },
+      [p](TPictoreelPosition x) { p->SetPosition(x); }));
+  v.push_back(IntProp(
+      "Width", [p] { return p->Width(); }, [p](int32_t x) { p->SetWidth(x); }));
+  v.push_back(IntProp(
+      "Height", [p] { return p->Height(); }, [p](int32_t x) { p->SetHeight(x); }));
+  v.push_back(IntProp(
+      "Left", [p] { return p->Left(); }, [p](int32_t x) { p->SetLeft(x); }));
+  v.push_back(IntProp(
+      "Top", [p] { return p->Top(); }, [p](int32_t x) { p->SetTop(x); }));
   return v;
 }
 

@@ -71,7 +71,7 @@ bool Key(const std::string& name, uint16_t& key, int& ch) {
     const char* name;
     uint16_t key;
     int ch;
-  } keys[] = {{"Enter", vk::Return, 13}, {"Space", vk::Space, 32},  {"PageUp", vk::Prior, -1},
+  } keys[] = {{"Enter", vk::Return, 13},  {"Space", vk::Space, 32},  {"PageUp", vk::Prior, -1},
               {"PageDown", vk::Next, -1}, {"End", vk::End, -1},      {"Home", vk::Home, -1},
               {"Left", vk::Left, -1},     {"Up", vk::Up, -1},        {"Right", vk::Right, -1},
               {"Down", vk::Down, -1},     {"Backspace", vk::Back, 8}};
@@ -170,8 +170,7 @@ int TScriptRunner::WaitForLoader(std::string& error) {
   return kOk;
 }
 
-int TScriptRunner::Input(const std::string& command, const std::string& rest,
-                         std::string& error) {
+int TScriptRunner::Input(const std::string& command, const std::string& rest, std::string& error) {
   TPictoreel& c = *carousel_;
   std::string args;
   const std::string first = FirstWord(rest, args);
@@ -330,8 +329,7 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
     if (what == "scrollbar") {
       std::string value;
       const std::string name = FirstWord(args, value);
-      return SetProperty(ScrollBarProperties(c.ScrollBar()), name, value, error) ? kOk
-                                                                                 : kMalformed;
+      return SetProperty(ScrollBarProperties(c.ScrollBar()), name, value, error) ? kOk : kMalformed;
     }
     return SetProperty(ControlProperties(c), what, args, error) ? kOk : kMalformed;
   }

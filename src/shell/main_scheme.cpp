@@ -5,7 +5,8 @@
 
 TClassMainForm_3E820F0* g_MainScheme = nullptr;
 
-TClassChildPanel_38BD280::TClassChildPanel_38BD280(TClassMainForm_3E820F0* owner, TWinControl* parent)
+TClassChildPanel_38BD280::TClassChildPanel_38BD280(TClassMainForm_3E820F0* owner,
+                                                   TWinControl* parent)
     : scheme(owner) {
   panel = std::make_unique<TPanel>(nullptr);
   panel->SetBounds(20, 20, 1275, 570);
@@ -25,7 +26,9 @@ TClassChildPanel_38BD280::TClassChildPanel_38BD280(TClassMainForm_3E820F0* owner
   if (parent) parent->Root()->SetTabNavigation(true);
 }
 
-TClassChildPanel_38BD280::~TClassChildPanel_38BD280() { panel.reset(); }
+TClassChildPanel_38BD280::~TClassChildPanel_38BD280() {
+  panel.reset();
+}
 
 TClassMainForm_3E820F0::TClassMainForm_3E820F0(TWindowHost* host,
                                                const std::string& pictureFolder) {

@@ -10,7 +10,8 @@
 
 namespace shell {
 
-const char* const kInfoText = "\xD0\xA1\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xBE \xD0\xB2 Wirebench.";
+const char* const kInfoText =
+    "\xD0\xA1\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xBE \xD0\xB2 Wirebench.";
 const char* const kInfoCaption = "Wirebench Info";
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -39,8 +40,10 @@ int RunProgram(const std::vector<std::string>& args) {
   std::string error;
   std::unique_ptr<TSdlHost> host = TSdlHost::Create(error);
   if (!host) {
-    std::fprintf(stderr, "pictoreel: cannot open a display (%s); run it under a display, for "
-                 "example: xvfb-run -a pictoreel\n", error.c_str());
+    std::fprintf(stderr,
+                 "pictoreel: cannot open a display (%s); run it under a display, for "
+                 "example: xvfb-run -a pictoreel\n",
+                 error.c_str());
     return 1;
   }
   auto scheme = std::make_unique<TClassMainForm_3E820F0>(host.get(), line.pictureFolder);

@@ -65,7 +65,7 @@ TEST_F(FolderScanTest, EmptyOrMissingFolderAddsNothing) {
 }
 
 TEST_F(FolderScanTest, NamesAreDataNeverInterpreted) {
-  const std::vector<std::string> names = {"a b.jpg", "q'\"uote.jpg", "$(touch pwned).jpg",
+  const std::vector<std::string> names = {"a b.jpg",  "q'\"uote.jpg",  "$(touch pwned).jpg",
                                           "%s%n.jpg", "new\nline.jpg", "bad\xff\xfe.jpg"};
   for (const auto& n : names) dir.Write(n);
   c.AddFolder(dir.Path() + "*.jpg");

@@ -22,13 +22,27 @@ class InputTest : public CarouselTest {
   }
   std::vector<std::string> log;
   void Record() {
-    c->OnImageClick = [&](TObject*, int i, bool&, IGfxDevice*) { log.push_back("click " + std::to_string(i)); };
-    c->OnImageLeftClick = [&](TObject*, int i, bool&, IGfxDevice*) { log.push_back("left " + std::to_string(i)); };
-    c->OnImageRightClick = [&](TObject*, int i, bool&, IGfxDevice*) { log.push_back("right " + std::to_string(i)); };
-    c->OnAlternateImageClick = [&](TObject*, int i, bool&, IGfxDevice*) { log.push_back("alt click " + std::to_string(i)); };
-    c->OnAlternateImageLeftClick = [&](TObject*, int i, bool&, IGfxDevice*) { log.push_back("alt left " + std::to_string(i)); };
-    c->OnAlternateImageRightClick = [&](TObject*, int i, bool&, IGfxDevice*) { log.push_back("alt right " + std::to_string(i)); };
-    c->OnImageUnZoom = [&](TObject*, int i, const TRect&) { log.push_back("unzoom " + std::to_string(i)); };
+    c->OnImageClick = [&](TObject*, int i, bool&, IGfxDevice*) {
+      log.push_back("click " + std::to_string(i));
+    };
+    c->OnImageLeftClick = [&](TObject*, int i, bool&, IGfxDevice*) {
+      log.push_back("left " + std::to_string(i));
+    };
+    c->OnImageRightClick = [&](TObject*, int i, bool&, IGfxDevice*) {
+      log.push_back("right " + std::to_string(i));
+    };
+    c->OnAlternateImageClick = [&](TObject*, int i, bool&, IGfxDevice*) {
+      log.push_back("alt click " + std::to_string(i));
+    };
+    c->OnAlternateImageLeftClick = [&](TObject*, int i, bool&, IGfxDevice*) {
+      log.push_back("alt left " + std::to_string(i));
+    };
+    c->OnAlternateImageRightClick = [&](TObject*, int i, bool&, IGfxDevice*) {
+      log.push_back("alt right " + std::to_string(i));
+    };
+    c->OnImageUnZoom = [&](TObject*, int i, const TRect&) {
+      log.push_back("unzoom " + std::to_string(i));
+    };
     c->OnImageDblClick = [&](TObject*, int i) { log.push_back("dblclick " + std::to_string(i)); };
   }
 };
@@ -41,9 +55,9 @@ TEST_F(InputTest, NavigationKeysMoveTheSelection) {
     uint16_t key;
     int to;
   } cases[] = {
-      {20, vk::Next, 24}, {3, vk::Next, 13},  {7, vk::Prior, 0},   {12, vk::Prior, 2},
-      {5, vk::End, 24},   {5, vk::Home, 0},   {5, vk::Left, 4},    {5, vk::Right, 6},
-      {0, vk::Left, 0},   {24, vk::Right, 24}, {5, vk::Up, 5},     {5, vk::Down, 5},
+      {20, vk::Next, 24}, {3, vk::Next, 13},   {7, vk::Prior, 0}, {12, vk::Prior, 2},
+      {5, vk::End, 24},   {5, vk::Home, 0},    {5, vk::Left, 4},  {5, vk::Right, 6},
+      {0, vk::Left, 0},   {24, vk::Right, 24}, {5, vk::Up, 5},    {5, vk::Down, 5},
   };
   for (const Case& k : cases) {
     c->SelectImage(k.from);

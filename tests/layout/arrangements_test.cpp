@@ -25,12 +25,9 @@ TEST_F(ArrangementsTest, ImageBandsRecedeWithTheirScales) {
     int offset;  // from the selection
     double x, y, scale;
   } cases[] = {
-      {amImageBandLeft, -1, 290, 210, 290.0 / 220},
-      {amImageBandLeft, 1, 150, 70, 150.0 / 220},
-      {amImageBandLeft, 4, -60, -140, -60.0 / 220},
-      {amImageBandLeft, 0, 220, 140, 1.0},
-      {amImageBandRight, 1, 290, 70, 350.0 / 420},
-      {amImageBandRight, -1, 150, 210, 490.0 / 420},
+      {amImageBandLeft, -1, 290, 210, 290.0 / 220}, {amImageBandLeft, 1, 150, 70, 150.0 / 220},
+      {amImageBandLeft, 4, -60, -140, -60.0 / 220}, {amImageBandLeft, 0, 220, 140, 1.0},
+      {amImageBandRight, 1, 290, 70, 350.0 / 420},  {amImageBandRight, -1, 150, 210, 490.0 / 420},
   };
   for (const Case& k : cases) {
     c = std::make_unique<TPictoreel>(nullptr);

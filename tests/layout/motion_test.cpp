@@ -24,9 +24,7 @@ TEST_F(MotionTest, StepTowardsSnapsOnlyStrictlyInsideTheTolerance) {
     float value, target;
     bool snaps;
   } cases[] = {
-      {10.0f, 10.0f, true},
-      {10.004f, 10.0f, true},
-      {10.006f, 10.0f, false},
+      {10.0f, 10.0f, true}, {10.004f, 10.0f, true}, {10.006f, 10.0f, false},
       {-tol, 0.0f, false},  // exactly the tolerance away: the test is strict
       {0.0f, -tol, false},
   };
@@ -223,12 +221,11 @@ TEST_F(MotionTest, DegenerateSettingsNeverDivideByZeroOrMakeNaN) {
       {200, 1, 70, 15},     // height below 2
       {0, 200, 70, 15},     // no width
       {140, 200, 280, 15},  // width = distance / 2
-      {200, 200, 70, 0},
-      {200, 200, 70, -3},
+      {200, 200, 70, 0},   {200, 200, 70, -3},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.pictureWidth << " " << k.pictureHeight << " "
-                                    << k.distance << " " << k.factor);
+    SCOPED_TRACE(testing::Message() << k.pictureWidth << " " << k.pictureHeight << " " << k.distance
+                                    << " " << k.factor);
     for (TPictoreelAnimationMode mode : {amCarousel, amRoloDex, amBook, amImageBandLeft}) {
       c = std::make_unique<TPictoreel>(nullptr);
       c->SetAnimationMode(mode);

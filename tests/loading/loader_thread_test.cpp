@@ -2,13 +2,14 @@
 // a jump, a stop and bad files are handled. These tests also run under
 // ThreadSanitizer.
 
+#include "loading/loader_thread.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "loading/loader_thread.h"
 #include "support/carousel_fixture.h"
 
 namespace {
@@ -174,14 +175,14 @@ TEST_F(LoaderTest, BadFilesGetTheirOutcomeAndDoNotStopThePicturesAfterThem) {
     bool graphic;
     int width;
   } expected[] = {
-      {true, 40},   // good
-      {false, 0},   // empty: cannot be decoded
-      {false, 0},   // text
-      {false, 0},   // truncated inside its header
-      {true, 0},    // a folder cannot be opened: an empty picture
-      {true, 0},    // nor can a FIFO
-      {true, 0},    // nor a dangling link
-      {true, 0},    // nor a link loop
+      {true, 40},  // good
+      {false, 0},  // empty: cannot be decoded
+      {false, 0},  // text
+      {false, 0},  // truncated inside its header
+      {true, 0},   // a folder cannot be opened: an empty picture
+      {true, 0},   // nor can a FIFO
+      {true, 0},   // nor a dangling link
+      {true, 0},   // nor a link loop
       {true, 41}, {true, 42}, {true, 43},
   };
   for (int i = 0; i < 11; ++i) {

@@ -45,8 +45,8 @@ TEST_F(TexturesTest, QualityPolicyAndThresholdDecideTheTextureSize) {
   };
   Start(2);
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.quality << " " << k.picW << "x" << k.picH
-                                    << (k.fullQuality ? " full" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << k.quality << " " << k.picW << "x" << k.picH << (k.fullQuality ? " full" : ""));
     c->SetImageQuality(k.quality);
     c->SetPictureWidth(k.cellW);
     c->SetPictureHeight(k.cellH);

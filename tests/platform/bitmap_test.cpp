@@ -1,10 +1,10 @@
+#include "platform/ui/bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <utility>
-
-#include "platform/ui/bitmap.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ void Number(TBitmap& b) {
     for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, y, 0x01000000u * 7 + uint32_t(y * 100 + x));
 }
 
-uint32_t Numbered(int x, int y) { return 0x01000000u * 7 + uint32_t(y * 100 + x); }
+uint32_t Numbered(int x, int y) {
+  return 0x01000000u * 7 + uint32_t(y * 100 + x);
+}
 
 TEST(PlatformBitmap, FreshBitmapIsEmpty) {
   TBitmap b;
@@ -33,14 +35,13 @@ TEST(PlatformBitmap, ResizeKeepsTopLeftAndFillsNewAreaWithOpaqueWhite) {
   const struct {
     int w0, h0, w1, h1;
   } cases[] = {
-      {3, 2, 2, 3},  // narrower and taller
-      {2, 2, 4, 2},  // wider
-      {4, 3, 4, 5},  // same width, taller
-      {4, 3, 4, 1},  // same width, shorter
-      {3, 3, 1, 1},
-      {3, 3, 0, 3},  // width 0: empty
-      {0, 3, 2, 3},  // from an empty bitmap
-      {5, 4, 5, 4},  // same size
+      {3, 2, 2, 3},                // narrower and taller
+      {2, 2, 4, 2},                // wider
+      {4, 3, 4, 5},                // same width, taller
+      {4, 3, 4, 1},                // same width, shorter
+      {3, 3, 1, 1}, {3, 3, 0, 3},  // width 0: empty
+      {0, 3, 2, 3},                // from an empty bitmap
+      {5, 4, 5, 4},                // same size
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w0 << "x" << c.h0 << " -> " << c.w1 << "x" << c.h1);

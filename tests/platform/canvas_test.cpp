@@ -1,3 +1,5 @@
+#include "platform/ui/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 #include <thread>
 
 #include "platform/ui/bitmap.h"
-#include "platform/ui/canvas.h"
 
 namespace {
 
@@ -44,14 +45,14 @@ TEST(PlatformCanvas, FillRectIsClippedToTheBitmap) {
       {{3, 2, 9, 9}, "....|....|...X"},
       {{0, 0, 4, 3}, "XXXX|XXXX|XXXX"},
       {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, "XXXX|XXXX|XXXX"},
-      {{4, 0, 9, 3}, "....|....|...."},   // starts at the right edge
-      {{0, 3, 4, 9}, "....|....|...."},   // starts at the bottom edge
-      {{3, 2, 1, 1}, "....|....|...."},   // inverted
-      {{1, 1, 1, 3}, "....|....|...."},   // zero width
+      {{4, 0, 9, 3}, "....|....|...."},  // starts at the right edge
+      {{0, 3, 4, 9}, "....|....|...."},  // starts at the bottom edge
+      {{3, 2, 1, 1}, "....|....|...."},  // inverted
+      {{1, 1, 1, 3}, "....|....|...."},  // zero width
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.r.Left << "," << c.r.Top << "," << c.r.Right << ","
-                                    << c.r.Bottom);
+    SCOPED_TRACE(testing::Message()
+                 << c.r.Left << "," << c.r.Top << "," << c.r.Right << "," << c.r.Bottom);
     TBitmap b = BlackBitmap(4, 3);
     b.Canvas().Brush.Color = clRed;
     b.Canvas().FillRect(c.r);
@@ -78,18 +79,18 @@ TEST(PlatformCanvas, LinesExcludeTheEndPointAndAreClipped) {
       {{4, 2}, {0, 2}, ".....|.....|.XXXX|....."},
       {{2, 0}, {2, 3}, "..X..|..X..|..X..|....."},
       {{0, 0}, {3, 3}, "X....|.X...|..X..|....."},
-      {{0, 0}, {3, 1}, "XX...|..X..|.....|....."},    // shallow
-      {{0, 0}, {1, 3}, "X....|X....|.X...|....."},    // steep
-      {{4, 3}, {1, 0}, ".....|..X..|...X.|....X"},    // up and left
+      {{0, 0}, {3, 1}, "XX...|..X..|.....|....."},  // shallow
+      {{0, 0}, {1, 3}, "X....|X....|.X...|....."},  // steep
+      {{4, 3}, {1, 0}, ".....|..X..|...X.|....X"},  // up and left
       {{-100, 1}, {100, 1}, ".....|XXXXX|.....|....."},
       {{INT_MIN, 2}, {INT_MAX, 2}, ".....|.....|XXXXX|....."},
       {{3, INT_MAX}, {3, INT_MIN}, "...X.|...X.|...X.|...X."},
       {{-1000, -1000}, {1000, 1000}, "X....|.X...|..X..|...X."},
       {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, "X....|.X...|..X..|...X."},
-      {{-5, -1}, {10, -1}, ".....|.....|.....|....."},   // above the bitmap
-      {{5, 0}, {5, 4}, ".....|.....|.....|....."},       // right of the bitmap
-      {{2, 2}, {2, 2}, ".....|.....|.....|....."},       // zero length
-      {{-3, 5}, {5, -3}, "..X..|.X...|X....|....."},     // crosses a corner
+      {{-5, -1}, {10, -1}, ".....|.....|.....|....."},  // above the bitmap
+      {{5, 0}, {5, 4}, ".....|.....|.....|....."},      // right of the bitmap
+      {{2, 2}, {2, 2}, ".....|.....|.....|....."},      // zero length
+      {{-3, 5}, {5, -3}, "..X..|.X...|X....|....."},    // crosses a corner
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.from.X << "," << c.from.Y << ") -> (" << c.to.X
@@ -131,15 +132,24 @@ TEST(PlatformCanvas, RectangleDrawsAFrameInsideAndFillsTheRest) {
   } cases[] = {
       {"plain", {1, 1, 5, 4}, 1, clBlue, "......|.PPPP.|.PBBP.|.PPPP.|......"},
       {"thick pen", {0, 0, 6, 5}, 2, clBlue, "PPPPPP|PPPPPP|PPBBPP|PPPPPP|PPPPPP"},
-      {"zero pen width counts as one", {0, 0, 3, 3}, 0, clBlue,
+      {"zero pen width counts as one",
+       {0, 0, 3, 3},
+       0,
+       clBlue,
        "PPP...|PBP...|PPP...|......|......"},
       {"hollow", {1, 1, 5, 4}, 1, clNone, "......|.PPPP.|.P..P.|.PPPP.|......"},
       {"clipped", {-1, -1, 3, 3}, 1, clBlue, "BBP...|BBP...|PPP...|......|......"},
       {"one pixel", {2, 2, 3, 3}, 1, clBlue, "......|......|..P...|......|......"},
       {"empty", {2, 2, 2, 4}, 1, clBlue, "......|......|......|......|......"},
-      {"huge pen on huge rectangle", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MAX, clBlue,
+      {"huge pen on huge rectangle",
+       {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+       INT_MAX,
+       clBlue,
        "PPPPPP|PPPPPP|PPPPPP|PPPPPP|PPPPPP"},
-      {"huge rectangle", {-1000000000, -1000000000, 1000000000, 3}, 1, clBlue,
+      {"huge rectangle",
+       {-1000000000, -1000000000, 1000000000, 3},
+       1,
+       clBlue,
        "BBBBBB|BBBBBB|PPPPPP|......|......"},
   };
   for (const auto& c : cases) {
@@ -178,8 +188,10 @@ TEST(PlatformCanvas, DrawCopiesOneToOneWithClipping) {
   src.SetPixel(1, 0, 0x20BBBBBBu);
   src.SetPixel(0, 1, 0x30CCCCCCu);
   src.SetPixel(1, 1, 0x40DDDDDDu);
-  const std::map<uint32_t, char> legend = {{kBlack, '.'},      {0x10AAAAAAu, 'a'},
-                                           {0x20BBBBBBu, 'b'}, {0x30CCCCCCu, 'c'},
+  const std::map<uint32_t, char> legend = {{kBlack, '.'},
+                                           {0x10AAAAAAu, 'a'},
+                                           {0x20BBBBBBu, 'b'},
+                                           {0x30CCCCCCu, 'c'},
                                            {0x40DDDDDDu, 'd'}};
   const struct {
     int x, y;

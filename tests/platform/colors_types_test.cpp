@@ -11,8 +11,8 @@ namespace {
 struct SystemColorCase {
   const char* name;
   TColor color;
-  uint32_t raw;      // the Windows value of the constant
-  TColor resolved;   // the Windows 10 default
+  uint32_t raw;     // the Windows value of the constant
+  TColor resolved;  // the Windows 10 default
 };
 
 TEST(PlatformColors, SystemColorsHaveWindowsIndexesAndWindows10Defaults) {
@@ -57,14 +57,14 @@ TEST(PlatformColors, ColorToRGBMasksPlainValuesAndBlackensUnknownSystemIndexes) 
     uint32_t in;
     TColor out;
   } cases[] = {
-      {0x00123456u, 0x123456},           // plain colour unchanged
-      {0x12345678u, 0x345678},           // stray high byte dropped
-      {0x1FFFFFFFu, 0xFFFFFF},           // clNone is not special here
-      {0x20000000u, 0x000000},           // nor is clDefault
-      {0x8000001Fu, clBlack},            // index 31: past the table
-      {0x80001005u, clBlack},            // not an alias of index 5
-      {0xFFFFFFFFu, clBlack},            // largest index
-      {0x80000019u, clBlack},            // 25: unused by Windows
+      {0x00123456u, 0x123456},  // plain colour unchanged
+      {0x12345678u, 0x345678},  // stray high byte dropped
+      {0x1FFFFFFFu, 0xFFFFFF},  // clNone is not special here
+      {0x20000000u, 0x000000},  // nor is clDefault
+      {0x8000001Fu, clBlack},   // index 31: past the table
+      {0x80001005u, clBlack},   // not an alias of index 5
+      {0xFFFFFFFFu, clBlack},   // largest index
+      {0x80000019u, clBlack},   // 25: unused by Windows
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.in);

@@ -105,8 +105,8 @@ TEST_F(ControlTest, ClickFollowsAReleaseOverTheControlAndDoubleClickDeliversTheS
   a.DeliverMouseDown(TMouseButton::mbLeft, 0, 5, 6);
   a.DeliverMouseUp(TMouseButton::mbLeft, 0, 500, 8);  // released outside: no click
   a.DeliverDoubleClick(TMouseButton::mbLeft, 0, 9, 9);
-  EXPECT_EQ(log, (std::vector<std::string>{"a down 5,6", "a click", "a down 5,6",
-                                           "a dblclick", "a down 9,9 double"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a down 5,6", "a click", "a down 5,6", "a dblclick",
+                                           "a down 9,9 double"}));
 }
 
 TEST_F(ControlTest, WheelTowardsTheUserIsNegative) {

@@ -1,3 +1,5 @@
+#include "platform/fs/find_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "platform/fs/executable_path.h"
-#include "platform/fs/find_files.h"
 
 namespace {
 
@@ -45,12 +46,11 @@ class PlatformFindFiles : public testing::Test {
   }
 
   static Names Files() {
-    return {"a.jpg",          "B.JPG",          "c.Jpg",
-            "x.JPG",          "ab.jpg",         "d.jpeg",
-            "e.jpg.txt",      ".hidden.jpg",    "noext",
-            "with space.jpg", "quote'\".jpg",   "$(touch pwned).jpg",
-            "%s%n.jpg",       "new\nline.jpg",  kInvalid + ".jpg",
-            kEacute + ".jpg", "[a].jpg"};
+    return {"a.jpg",    "B.JPG",          "c.Jpg",           "x.JPG",
+            "ab.jpg",   "d.jpeg",         "e.jpg.txt",       ".hidden.jpg",
+            "noext",    "with space.jpg", "quote'\".jpg",    "$(touch pwned).jpg",
+            "%s%n.jpg", "new\nline.jpg",  kInvalid + ".jpg", kEacute + ".jpg",
+            "[a].jpg"};
   }
 
   static void Touch(const std::string& path) {
@@ -64,13 +64,25 @@ class PlatformFindFiles : public testing::Test {
 };
 
 TEST_F(PlatformFindFiles, MatchesPatternsCaseInsensitivelyInByteOrder) {
-  const Names all_jpg = {"$(touch pwned).jpg", "%s%n.jpg",   ".hidden.jpg", "B.JPG",
-                         "[a].jpg",            "a.jpg",      "ab.jpg",      "c.Jpg",
-                         "link.jpg",           "new\nline.jpg", "pipe.jpg", "quote'\".jpg",
-                         "sub.jpg",            "with space.jpg", "x.JPG",   kEacute + ".jpg",
+  const Names all_jpg = {"$(touch pwned).jpg",
+                         "%s%n.jpg",
+                         ".hidden.jpg",
+                         "B.JPG",
+                         "[a].jpg",
+                         "a.jpg",
+                         "ab.jpg",
+                         "c.Jpg",
+                         "link.jpg",
+                         "new\nline.jpg",
+                         "pipe.jpg",
+                         "quote'\".jpg",
+                         "sub.jpg",
+                         "with space.jpg",
+                         "x.JPG",
+                         kEacute + ".jpg",
                          kInvalid + ".jpg"};
   Names with_dot = all_jpg;
-  with_dot.insert(with_dot.begin() + 8, "d.jpeg");      // after "c.Jpg"
+  with_dot.insert(with_dot.begin() + 8, "d.jpeg");  // after "c.Jpg"
   with_dot.insert(with_dot.begin() + 9, "e.jpg.txt");
   Names everything = with_dot;
   everything.insert(everything.begin() + 10, "folder");  // after "e.jpg.txt"
@@ -99,7 +111,7 @@ TEST_F(PlatformFindFiles, MatchesPatternsCaseInsensitivelyInByteOrder) {
       {"[a].jpg", {"[a].jpg"}},  // brackets are not a character class
       {"sub*", {"sub.jpg"}},     // a folder
       {"f?lder", {"folder"}},
-      {"inner.jpg", {}},         // not recursive
+      {"inner.jpg", {}},  // not recursive
       {"new\nline.jpg", {"new\nline.jpg"}},
       {"$(touch pwned).jpg", {"$(touch pwned).jpg"}},
       {"%s%n.jpg", {"%s%n.jpg"}},
@@ -179,12 +191,12 @@ TEST(PlatformWildcard, QuestionMarkIsOneCharacterAndStarAnyRun) {
       {euro, "*??", false},  // one character cannot fill two question marks
       {euro + "x", "?X", true},
       {euro + euro, "*?", true},
-      {"\xE2\x82", "??", true},           // truncated sequence: two stray bytes
+      {"\xE2\x82", "??", true},  // truncated sequence: two stray bytes
       {"\xE2\x82", "?", false},
-      {"\xED\xA0\x80", "???", true},      // encoded surrogate is not a character
-      {"\xC0\xAF", "??", true},           // overlong form is not a character
+      {"\xED\xA0\x80", "???", true},            // encoded surrogate is not a character
+      {"\xC0\xAF", "??", true},                 // overlong form is not a character
       {"\xF0\x9F\x98\x80.jpg", "?.jpg", true},  // four-byte character
-      {"\xF4\x90\x80\x80", "????", true}, // beyond U+10FFFF
+      {"\xF4\x90\x80\x80", "????", true},       // beyond U+10FFFF
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name) + " ~ " + testing::PrintToString(c.pattern));

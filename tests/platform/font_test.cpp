@@ -1,8 +1,8 @@
+#include "platform/ui/font.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
-
-#include "platform/ui/font.h"
 
 namespace {
 
@@ -11,24 +11,24 @@ TEST(PlatformMulDiv, RoundsHalfAwayFromZeroWithA64BitProduct) {
     int a, b, c, expected;
   } cases[] = {
       {10, 3, 2, 15},
-      {1, 1, 2, 1},                      // 0.5 rounds up
-      {-1, 1, 2, -1},                    // -0.5 rounds down
-      {3, 1, 2, 2},                      // 1.5
-      {-3, 1, 2, -2},                    // -1.5
-      {7, 1, -2, -4},                    // -3.5 through a negative divisor
-      {-7, -1, -2, -4},                  // signs cancel in the product only
+      {1, 1, 2, 1},      // 0.5 rounds up
+      {-1, 1, 2, -1},    // -0.5 rounds down
+      {3, 1, 2, 2},      // 1.5
+      {-3, 1, 2, -2},    // -1.5
+      {7, 1, -2, -4},    // -3.5 through a negative divisor
+      {-7, -1, -2, -4},  // signs cancel in the product only
       {1, 1, 3, 0},
       {2, 1, 3, 1},
-      {8, 96, 72, 11},                   // 10.67
-      {-11, 72, 96, -8},                 // -8.25
-      {INT_MAX, 2, 2, INT_MAX},          // product exceeds 32 bits
+      {8, 96, 72, 11},           // 10.67
+      {-11, 72, 96, -8},         // -8.25
+      {INT_MAX, 2, 2, INT_MAX},  // product exceeds 32 bits
       {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
       {INT_MIN, 1, 1, INT_MIN},
       {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
-      {INT_MAX, 2, 1, -1},               // result overflows
-      {INT_MIN, 1, -1, -1},              // 2^31 overflows
+      {INT_MAX, 2, 1, -1},   // result overflows
+      {INT_MIN, 1, -1, -1},  // 2^31 overflows
       {INT_MIN, -1, 1, -1},
-      {5, 5, 0, -1},                     // division by zero
+      {5, 5, 0, -1},  // division by zero
       {0, 0, 0, -1},
       {0, 12345, 7, 0},
   };
@@ -52,8 +52,8 @@ TEST(PlatformFont, DefaultsMatchTheOriginalFramework) {
 TEST(PlatformFont, SizeAndHeightStayCoupled) {
   const struct {
     int size, height;
-  } by_size[] = {{8, -11}, {9, -12}, {10, -13}, {11, -15}, {12, -16},
-                 {7, -9},  {72, -96}, {0, 0},   {-12, 16}};
+  } by_size[] = {{8, -11}, {9, -12},  {10, -13}, {11, -15}, {12, -16},
+                 {7, -9},  {72, -96}, {0, 0},    {-12, 16}};
   for (const auto& c : by_size) {
     SCOPED_TRACE(testing::Message() << "size " << c.size);
     TFont f;
@@ -114,7 +114,12 @@ TEST(PlatformFont, OnChangeFiresOncePerRealChange) {
       {"charset", [](TFont& x) { x.SetCharset(0); }, 1},
       {"pitch", [](TFont& x) { x.SetPitch(fpFixed); }, 1},
       {"out-of-range pitch", [](TFont& x) { x.SetPitch(static_cast<TFontPitch>(77)); }, 1},
-      {"clamped size equal to current", [](TFont& x) { x.SetSize(INT_MAX); x.SetSize(INT_MAX - 1); }, 1},
+      {"clamped size equal to current",
+       [](TFont& x) {
+         x.SetSize(INT_MAX);
+         x.SetSize(INT_MAX - 1);
+       },
+       1},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);

@@ -41,8 +41,9 @@ class GfxDeviceTest : public AppTest {
   // Puts four vertices of a w x h quad with the given colour into a vertex buffer.
   TComPtr<IGfxVertexBuffer> Quad(IGfxDevice* d, float w, float h, uint32_t argb) {
     TComPtr<IGfxVertexBuffer> vb;
-    EXPECT_EQ(d->CreateVertexBuffer(sizeof(VertexBlock), 0, kQuadVertexFormat, gfx::kPoolManaged, vb),
-              S_OK);
+    EXPECT_EQ(
+        d->CreateVertexBuffer(sizeof(VertexBlock), 0, kQuadVertexFormat, gfx::kPoolManaged, vb),
+        S_OK);
     VertexBlock block{};
     block[0] = {0, 0, 0, argb, 0, 0};
     block[1] = {w, 0, 0, argb, 1, 0};
@@ -226,7 +227,10 @@ TEST_F(GfxDeviceTest, FontsMeasureAndDrawText) {
   for (int y = 0; y < back.Height(); ++y) {
     for (int x = 0; x < back.Width(); ++x) {
       if ((back.Pixel(x, y) & 0xFF) < 128) continue;
-      if (r.Contains({x, y})) ++lit; else ++outside;
+      if (r.Contains({x, y}))
+        ++lit;
+      else
+        ++outside;
     }
   }
   EXPECT_GT(lit, 50);

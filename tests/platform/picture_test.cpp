@@ -1,9 +1,9 @@
+#include "platform/ui/picture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-
-#include "platform/ui/picture.h"
 
 namespace {
 

@@ -13,9 +13,13 @@ namespace {
 constexpr uint32_t kSentinel = 0x5A5A5A5Au;
 
 // An opaque grey pixel.
-uint32_t Grey(int v) { return 0xFF000000u | uint32_t(v) * 0x010101u; }
+uint32_t Grey(int v) {
+  return 0xFF000000u | uint32_t(v) * 0x010101u;
+}
 
-int ChannelOf(uint32_t p, int c) { return int((p >> (24 - 8 * c)) & 0xFF); }  // 0 = A .. 3 = B
+int ChannelOf(uint32_t p, int c) {
+  return int((p >> (24 - 8 * c)) & 0xFF);
+}  // 0 = A .. 3 = B
 
 // Deterministic pseudo-random pixels with all four channels varying.
 std::vector<uint32_t> Noise(int count, uint32_t seed) {
@@ -75,8 +79,8 @@ TEST(PlatformResample, AllFourChannelsAreAveragedAlike) {
 TEST(PlatformResample, AUniformImageStaysExactlyUniformAtAnyScale) {
   const struct {
     int sw, sh, dw, dh;
-  } cases[] = {{7, 5, 3, 2},   {3, 2, 7, 5},  {10, 1, 3, 1}, {1, 1, 4, 4}, {5, 5, 5, 2},
-               {2, 9, 9, 2},   {13, 11, 4, 7}, {6, 6, 6, 6}, {1, 7, 1, 1}, {97, 3, 5, 200}};
+  } cases[] = {{7, 5, 3, 2}, {3, 2, 7, 5},   {10, 1, 3, 1}, {1, 1, 4, 4}, {5, 5, 5, 2},
+               {2, 9, 9, 2}, {13, 11, 4, 7}, {6, 6, 6, 6},  {1, 7, 1, 1}, {97, 3, 5, 200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
     const std::vector<uint32_t> src(size_t(c.sw) * c.sh, 0x7F10E0FFu);
@@ -87,8 +91,8 @@ TEST(PlatformResample, AUniformImageStaysExactlyUniformAtAnyScale) {
 TEST(PlatformResample, ShrinkingKeepsTheMeanIntensity) {
   const struct {
     int sw, sh, dw, dh;
-  } cases[] = {{7, 5, 3, 2}, {10, 10, 7, 7}, {9, 4, 2, 3}, {100, 1, 7, 1}, {31, 17, 5, 16},
-               {3, 3, 2, 2}};
+  } cases[] = {{7, 5, 3, 2},   {10, 10, 7, 7},  {9, 4, 2, 3},
+               {100, 1, 7, 1}, {31, 17, 5, 16}, {3, 3, 2, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
     const auto src = Noise(c.sw * c.sh, uint32_t(c.sw * 31 + c.dh));
@@ -117,8 +121,8 @@ TEST(PlatformResample, EnlargingInterpolatesBetweenPixelCentres) {
 
 TEST(PlatformResample, StridesAreRespected) {
   // 2x2 image in rows of 3 pixels; the padding column must not leak into the result.
-  const std::vector<uint32_t> padded = {Grey(0), Grey(100), 0xFFFFFFFFu,
-                                        Grey(200), Grey(40), 0xFFFFFFFFu};
+  const std::vector<uint32_t> padded = {Grey(0),   Grey(100), 0xFFFFFFFFu,
+                                        Grey(200), Grey(40),  0xFFFFFFFFu};
   std::vector<uint32_t> dst(2 * 3, kSentinel);  // 1x2 output in rows of 3
   platform::ResampleArea(padded.data(), 2, 2, 3, dst.data(), 1, 2, 3);
   EXPECT_NEAR(ChannelOf(dst[0], 1), 50, 1);
@@ -160,9 +164,7 @@ TEST(PlatformResample, InvalidArgumentsWriteNothing) {
 TEST(PlatformResample, AWindowMatchesTheSameRegionOfTheFullOutput) {
   const int sw = 7, sh = 5;
   const auto src = Noise(sw * sh, 42);
-  const struct {
-    int dw, dh;
-  } sizes[] = {{3, 2}, {11, 8}, {7, 5}, {5, 9}, {2, 13}};
+  const struct { int dw, dh; } sizes[] = {{3, 2}, {11, 8}, {7, 5}, {5, 9}, {2, 13}};
   for (const auto& s : sizes) {
     const auto full = Resample(src, sw, sh, s.dw, s.dh);
     const struct {
@@ -190,11 +192,10 @@ TEST(PlatformStretchDraw, DrawsTheScaledImageOnlyInsideTheDestinationAndTheBitma
   TBitmap src(3, 2);
   const auto noise = Noise(6, 7);
   for (int i = 0; i < 6; ++i) src.SetPixel(i % 3, i / 3, noise[size_t(i)]);
-  const TRect dests[] = {{1, 1, 5, 4},     {-2, -1, 4, 3}, {3, 2, 9, 8},
-                         {-10, -10, 20, 20}, {2, 0, 3, 5},  {0, 0, 6, 5}, {5, 4, 7, 6}};
+  const TRect dests[] = {{1, 1, 5, 4}, {-2, -1, 4, 3}, {3, 2, 9, 8}, {-10, -10, 20, 20},
+                         {2, 0, 3, 5}, {0, 0, 6, 5},   {5, 4, 7, 6}};
   for (const TRect& d : dests) {
-    SCOPED_TRACE(testing::Message() << d.Left << "," << d.Top << "," << d.Right << ","
-                                    << d.Bottom);
+    SCOPED_TRACE(testing::Message() << d.Left << "," << d.Top << "," << d.Right << "," << d.Bottom);
     const auto reference = Resample(std::vector<uint32_t>(src.Pixels(), src.Pixels() + 6), 3, 2,
                                     d.Width(), d.Height());
     TBitmap target(6, 5);
@@ -233,10 +234,8 @@ TEST(PlatformStretchDraw, NothingToDrawLeavesTheTargetAlone) {
     TRect dest;
     bool empty_source;
   } cases[] = {
-      {"empty source", {0, 0, 3, 3}, true},
-      {"zero width", {1, 0, 1, 3}, false},
-      {"zero height", {0, 2, 3, 2}, false},
-      {"inverted", {3, 3, 0, 0}, false},
+      {"empty source", {0, 0, 3, 3}, true}, {"zero width", {1, 0, 1, 3}, false},
+      {"zero height", {0, 2, 3, 2}, false}, {"inverted", {3, 3, 0, 0}, false},
       {"outside", {3, 0, 6, 3}, false},
   };
   for (const auto& c : cases) {

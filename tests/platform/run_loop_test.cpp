@@ -14,7 +14,8 @@ class TimerTest : public AppTest {};
 
 TEST_F(TimerTest, FiresEveryIntervalAndOnceWhenLate) {
   int ticks = 0;
-  TTimer timer(App().Timers(), [&] { ++ticks; }, 10, true);
+  TTimer timer(
+      App().Timers(), [&] { ++ticks; }, 10, true);
   Advance(9);
   EXPECT_EQ(ticks, 0);
   Advance(1);
@@ -32,7 +33,8 @@ TEST_F(TimerTest, FiresEveryIntervalAndOnceWhenLate) {
 
 TEST_F(TimerTest, AutoStopCountOfOneFiresOnce) {
   int ticks = 0;
-  TTimer timer(App().Timers(), [&] { ++ticks; }, 1000, false);
+  TTimer timer(
+      App().Timers(), [&] { ++ticks; }, 1000, false);
   timer.SetInterval(200);
   timer.SetEnabled(true);
   timer.SetAutoStopCount(1);
@@ -64,12 +66,16 @@ TEST_F(TimerTest, ReentrantTickIsDroppedOrQueued) {
 
 TEST_F(TimerTest, EarlierDeadlineFiresFirstAndAHandlerMayFreeItsOwnTimer) {
   std::vector<int> order;
-  auto late = std::make_unique<TTimer>(App().Timers(), [&] { order.push_back(2); }, 20, true);
+  auto late = std::make_unique<TTimer>(
+      App().Timers(), [&] { order.push_back(2); }, 20, true);
   std::unique_ptr<TTimer> early;
-  early = std::make_unique<TTimer>(App().Timers(), [&] {
-    order.push_back(1);
-    early.reset();
-  }, 10, true);
+  early = std::make_unique<TTimer>(
+      App().Timers(),
+      [&] {
+        order.push_back(1);
+        early.reset();
+      },
+      10, true);
   Advance(20);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(early, nullptr);

@@ -95,14 +95,16 @@ TEST_F(DriverTest, OtherArrangementsShowTheirTargetsThroughTheDump) {
 }
 
 TEST_F(DriverTest, SettleReportsTheTicksAndEventsComeInOrder) {
-  ASSERT_EQ(Run("host\nfolder " + folder.Path() + "*.jpg\nstart\nloader\nsettle\ntick 3\n"
+  ASSERT_EQ(Run("host\nfolder " + folder.Path() +
+                "*.jpg\nstart\nloader\nsettle\ntick 3\n"
                 "events -\n"),
             0)
       << err.str();
   const std::string text = out.str();
   EXPECT_NE(text.find("settle: "), std::string::npos);
   EXPECT_EQ(text.find("still moving"), std::string::npos);
-  const size_t array = text.find("[{\"event\":\"OnImageChanged\",\"PreviousImage\":0,\"CurrentImage\":0}");
+  const size_t array =
+      text.find("[{\"event\":\"OnImageChanged\",\"PreviousImage\":0,\"CurrentImage\":0}");
   ASSERT_NE(array, std::string::npos) << text;
   EXPECT_NE(text.find("{\"event\":\"OnImageLoaded\",\"Image\":0,\"alternate\":false}"),
             std::string::npos);

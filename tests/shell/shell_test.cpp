@@ -137,9 +137,8 @@ TEST(CommandLine, OnlyExactFirstArgumentShowsTheInformation) {
     std::vector<std::string> args;
     bool info;
   } cases[] = {
-      {{"/ih"}, true},          {{"/ih", "x"}, true},  {{}, false},
-      {{"/IH"}, false},         {{"ih"}, false},       {{"x", "/ih"}, false},
-      {{"/ih "}, false},        {{"--folder", "/ih"}, false},
+      {{"/ih"}, true}, {{"/ih", "x"}, true},  {{}, false},       {{"/IH"}, false},
+      {{"ih"}, false}, {{"x", "/ih"}, false}, {{"/ih "}, false}, {{"--folder", "/ih"}, false},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(shell::ParseCommandLine(k.args).info, k.info) << ::testing::PrintToString(k.args);

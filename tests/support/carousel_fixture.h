@@ -43,7 +43,8 @@ class CarouselTest : public AppTest {
     const int first = c->Images().Count();
     c->SetLoadingState(true);
     for (int i = 0; i < count; ++i) {
-      c->Images().Add().Picture().SetGraphic(testpics::Solid(w, h, 0xFF000000u | (0x102030u * (i + 1))));
+      c->Images().Add().Picture().SetGraphic(
+          testpics::Solid(w, h, 0xFF000000u | (0x102030u * (i + 1))));
     }
     c->SetLoadingState(false);
     return first;

@@ -22,7 +22,9 @@ inline std::string JpegBytes(int w, int h, uint32_t rgb, int quality = 90) {
     for (int x = 0; x < w; ++x) {
       unsigned char* p = &pixels[(static_cast<size_t>(y) * w + x) * 3];
       const int shade = ((x + y) % 16) - 8;
-      const auto channel = [&](int v) { return static_cast<unsigned char>(std::clamp(v + shade, 0, 255)); };
+      const auto channel = [&](int v) {
+        return static_cast<unsigned char>(std::clamp(v + shade, 0, 255));
+      };
       p[0] = channel(static_cast<int>((rgb >> 16) & 0xFF));
       p[1] = channel(static_cast<int>((rgb >> 8) & 0xFF));
       p[2] = channel(static_cast<int>(rgb & 0xFF));

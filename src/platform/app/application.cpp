@@ -14,15 +14,20 @@ TApplication::TApplication(std::unique_ptr<TClock> clock)
   g_current = this;
 }
 
-TApplication::~TApplication() { g_current = previous_; }
+TApplication::~TApplication() {
+  g_current = previous_;
+}
 
-TApplication* TApplication::Current() { return g_current; }
+TApplication* TApplication::Current() {
+  return g_current;
+}
 
 TApplication& TApplication::Instance() {
   if (!g_current) {
-    std::fputs("TApplication::Instance: no application exists; create a TApplication on the "
-               "window thread before any control or timer\n",
-               stderr);
+    std::fputs(
+        "TApplication::Instance: no application exists; create a TApplication on the "
+        "window thread before any control or timer\n",
+        stderr);
     std::abort();
   }
   return *g_current;

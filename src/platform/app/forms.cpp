@@ -6,7 +6,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/window_host.h"
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) { SetVisible(false); }
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  SetVisible(false);
+}
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;

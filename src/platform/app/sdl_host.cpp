@@ -14,19 +14,32 @@ uint16_t VirtualKey(SDL_Keycode key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return vk::Return;
-    case SDLK_SPACE: return vk::Space;
-    case SDLK_PAGEUP: return vk::Prior;
-    case SDLK_PAGEDOWN: return vk::Next;
-    case SDLK_END: return vk::End;
-    case SDLK_HOME: return vk::Home;
-    case SDLK_LEFT: return vk::Left;
-    case SDLK_UP: return vk::Up;
-    case SDLK_RIGHT: return vk::Right;
-    case SDLK_DOWN: return vk::Down;
-    case SDLK_BACKSPACE: return vk::Back;
-    case SDLK_TAB: return vk::Tab;
-    case SDLK_ESCAPE: return vk::Escape;
-    case SDLK_DELETE: return vk::Delete;
+    case SDLK_SPACE:
+      return vk::Space;
+    case SDLK_PAGEUP:
+      return vk::Prior;
+    case SDLK_PAGEDOWN:
+      return vk::Next;
+    case SDLK_END:
+      return vk::End;
+    case SDLK_HOME:
+      return vk::Home;
+    case SDLK_LEFT:
+      return vk::Left;
+    case SDLK_UP:
+      return vk::Up;
+    case SDLK_RIGHT:
+      return vk::Right;
+    case SDLK_DOWN:
+      return vk::Down;
+    case SDLK_BACKSPACE:
+      return vk::Back;
+    case SDLK_TAB:
+      return vk::Tab;
+    case SDLK_ESCAPE:
+      return vk::Escape;
+    case SDLK_DELETE:
+      return vk::Delete;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
       return vk::Shift;
@@ -51,10 +64,14 @@ int KeyCharacter(SDL_Keycode key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return 13;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_TAB: return 9;
-    default: return -1;
+    case SDLK_BACKSPACE:
+      return 8;
+    case SDLK_ESCAPE:
+      return 27;
+    case SDLK_TAB:
+      return 9;
+    default:
+      return -1;
   }
 }
 
@@ -101,7 +118,9 @@ class TSdlWindowOutput final : public TGfxOutput {
 
 TSdlHost::TSdlHost() = default;
 
-std::shared_ptr<TGfxOutput> TSdlHost::GraphicsOutput() { return output_; }
+std::shared_ptr<TGfxOutput> TSdlHost::GraphicsOutput() {
+  return output_;
+}
 
 std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -127,14 +146,15 @@ TSdlHost::~TSdlHost() {
 bool TSdlHost::Attach(TForm& form, std::string& error) {
   form_ = &form;
   form.SetHost(this);
-  window_ = SDL_CreateWindow(form.Caption().c_str(), form.Left(), form.Top(),
-                             std::max(1, form.Width()), std::max(1, form.Height()),
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ =
+      SDL_CreateWindow(form.Caption().c_str(), form.Left(), form.Top(), std::max(1, form.Width()),
+                       std::max(1, form.Height()), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = SDL_GetError();
@@ -202,7 +222,8 @@ void TSdlHost::ReportSize() {
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &w, &h);
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
   const bool maximized =
       emulatedMaximized_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
   form_->HostResized(x - left, y - top, w + left + right, h + top + bottom, w, h,
@@ -369,7 +390,8 @@ void TSdlHost::HandleEvent(const SDL_Event& e, TApplication& app) {
     }
     case SDL_KEYUP: {
       const uint16_t key = VirtualKey(e.key.keysym.sym);
-      if (TWinControl* c = KeyTarget(); c && key != 0) c->DeliverKeyUp(key, Shift(e.key.keysym.mod));
+      if (TWinControl* c = KeyTarget(); c && key != 0)
+        c->DeliverKeyUp(key, Shift(e.key.keysym.mod));
       break;
     }
     case SDL_TEXTINPUT: {

@@ -17,10 +17,14 @@ namespace {
 // higher classes keep the normal value.
 int NiceFor(TThreadPriority p) {
   switch (p) {
-    case tpIdle: return 19;
-    case tpLowest: return 15;
-    case tpLower: return 5;
-    default: return 0;
+    case tpIdle:
+      return 19;
+    case tpLowest:
+      return 15;
+    case tpLower:
+      return 5;
+    default:
+      return 0;
   }
 }
 
@@ -28,7 +32,9 @@ int NiceFor(TThreadPriority p) {
 
 TThread::TThread(TWindowThreadQueue& queue) : queue_(queue) {}
 
-TThread::~TThread() { TerminateAndWait(); }
+TThread::~TThread() {
+  TerminateAndWait();
+}
 
 void TThread::TerminateAndWait() {
   if (!thread_.joinable()) return;
@@ -58,7 +64,9 @@ void TThread::ApplyPriority() {
   if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0) nice_ = nice;
 }
 
-void TThread::Synchronize(const std::function<void()>& fn) { queue_.Send(fn); }
+void TThread::Synchronize(const std::function<void()>& fn) {
+  queue_.Send(fn);
+}
 
 void TThread::DoTerminate() {
   if (OnTerminate) OnTerminate();

@@ -27,7 +27,8 @@ void TTimerService::FireDue() {
   };
   std::vector<Due> due;
   for (const TTimer* t : timers_) {
-    if (t->enabled_ && t->interval_ > 0 && t->deadline_ <= now) due.push_back({t->deadline_, t->serial_});
+    if (t->enabled_ && t->interval_ > 0 && t->deadline_ <= now)
+      due.push_back({t->deadline_, t->serial_});
   }
   std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
     return a.deadline != b.deadline ? a.deadline < b.deadline : a.serial < b.serial;
@@ -55,7 +56,9 @@ TTimer::~TTimer() {
   service_.Remove(this);
 }
 
-void TTimer::Restart() { deadline_ = service_.Clock().NowMs() + interval_; }
+void TTimer::Restart() {
+  deadline_ = service_.Clock().NowMs() + interval_;
+}
 
 void TTimer::SetInterval(uint32_t ms) {
   if (ms == interval_) return;

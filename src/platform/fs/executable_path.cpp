@@ -22,6 +22,8 @@ std::string ExecutablePath() {
   return {};
 }
 
-std::string ExecutableFolder() { return FolderPart(ExecutablePath()); }
+std::string ExecutableFolder() {
+  return FolderPart(ExecutablePath());
+}
 
 }  // namespace platform

@@ -48,7 +48,9 @@ size_t CharLength(const std::string& s, size_t i) {
   return length;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }

@@ -26,8 +26,12 @@ constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
 constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
 constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
-constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
-constexpr bool Failed(HRESULT hr) { return hr < 0; }
+constexpr bool Succeeded(HRESULT hr) {
+  return hr >= 0;
+}
+constexpr bool Failed(HRESULT hr) {
+  return hr < 0;
+}
 
 // --- values of the calls ------------------------------------------------------------------
 namespace gfx {
@@ -119,8 +123,8 @@ class IGfxFont : public IGfxUnknown {
   // With gfx::kTextCalcRect: sets rect's right and bottom to the text's extent from
   // its left and top and draws nothing. Otherwise draws text with its top-left corner
   // at rect's top-left in the ARGB colour. Returns the text height (0 on failure).
-  virtual int DrawText(IGfxSprite* sprite, const std::string& text, TRect& rect,
-                       uint32_t format, uint32_t argb) = 0;
+  virtual int DrawText(IGfxSprite* sprite, const std::string& text, TRect& rect, uint32_t format,
+                       uint32_t argb) = 0;
 };
 
 class IGfxDevice : public IGfxUnknown {
@@ -130,14 +134,14 @@ class IGfxDevice : public IGfxUnknown {
   virtual HRESULT TestCooperativeLevel() = 0;
   // Makes the back buffer anew at the size of params.
   virtual HRESULT Reset(TGfxPresentParameters& params) = 0;
-  virtual HRESULT Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb,
-                        float z, uint32_t stencil) = 0;
+  virtual HRESULT Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb, float z,
+                        uint32_t stencil) = 0;
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
   // Shows the back buffer in the device's window, at the window's place.
   virtual HRESULT Present() = 0;
-  virtual HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
-                                     uint32_t pool, TComPtr<IGfxVertexBuffer>& out) = 0;
+  virtual HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
+                                     TComPtr<IGfxVertexBuffer>& out) = 0;
   virtual HRESULT SetTexture(uint32_t stage, IGfxTexture* texture) = 0;
   virtual HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
                                   uint32_t stride) = 0;
@@ -157,9 +161,8 @@ class IGfxSystem : public IGfxUnknown {
   virtual HRESULT GetAdapterDisplayMode(uint32_t adapter, TGfxDisplayMode& mode) = 0;
   // S_OK with the number of quality levels when the adapter offers the multisample
   // type for the format, else D3DERR_NOTAVAILABLE.
-  virtual HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType,
-                                             uint32_t format, bool windowed,
-                                             uint32_t multiSampleType,
+  virtual HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
+                                             bool windowed, uint32_t multiSampleType,
                                              uint32_t* qualityLevels) = 0;
   // A device for focusWindow, presenting into the window it lives in. Hardware vertex
   // processing asks for an accelerated renderer, software vertex processing accepts

@@ -13,7 +13,9 @@ std::vector<TSdlGfxDevice*> g_devices;
 
 }  // namespace
 
-TGfxFaults& GfxFaults() { return g_faults; }
+TGfxFaults& GfxFaults() {
+  return g_faults;
+}
 
 void GfxResetFaults() {
   g_faults = TGfxFaults{};
@@ -33,7 +35,9 @@ void GfxMakeLostDevicesResettable() {
   }
 }
 
-std::vector<std::string>& GfxCallLog() { return g_log; }
+std::vector<std::string>& GfxCallLog() {
+  return g_log;
+}
 
 int GfxCallCount(const std::string& name) {
   return static_cast<int>(std::count(g_log.begin(), g_log.end(), name));
@@ -47,7 +51,9 @@ void GfxLogCall(const char* name) {
   g_log.emplace_back(name);
 }
 
-void GfxRegisterDevice(TSdlGfxDevice* device) { g_devices.push_back(device); }
+void GfxRegisterDevice(TSdlGfxDevice* device) {
+  g_devices.push_back(device);
+}
 
 void GfxUnregisterDevice(TSdlGfxDevice* device) {
   g_devices.erase(std::remove(g_devices.begin(), g_devices.end(), device), g_devices.end());

@@ -23,8 +23,12 @@ TAffine Then(const TAffine& p, const TAffine& q) {
   return r;
 }
 
-TAffine Translate(float x, float y) { return TAffine{1, 0, 0, 1, x, y}; }
-TAffine Scale(float x, float y) { return TAffine{x, 0, 0, y, 0, 0}; }
+TAffine Translate(float x, float y) {
+  return TAffine{1, 0, 0, 1, x, y};
+}
+TAffine Scale(float x, float y) {
+  return TAffine{x, 0, 0, y, 0, 0};
+}
 TAffine Rotate(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   return TAffine{c, s, -s, c, 0, 0};

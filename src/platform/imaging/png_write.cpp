@@ -15,8 +15,8 @@ bool SaveBitmapPng(const TBitmap& bitmap, const std::string& path, std::string* 
   const int w = bitmap.Width(), h = bitmap.Height();
   std::vector<uint32_t> opaque(bitmap.Pixels(), bitmap.Pixels() + static_cast<size_t>(w) * h);
   for (uint32_t& p : opaque) p |= 0xFF000000u;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(opaque.data(), w, h, 32, w * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(opaque.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     if (reason) *reason = SDL_GetError();
     return false;

@@ -12,7 +12,9 @@ constexpr uint32_t kNewPixel = 0xFFFFFFFFu;  // opaque white
 
 TBitmap::TBitmap() : canvas_(*this) {}
 
-TBitmap::TBitmap(int w, int h) : canvas_(*this) { SetSize(w, h); }
+TBitmap::TBitmap(int w, int h) : canvas_(*this) {
+  SetSize(w, h);
+}
 
 TBitmap::~TBitmap() = default;
 
@@ -93,7 +95,9 @@ void TBitmap::SetPixel(int x, int y, uint32_t argb) {
   pixels_[static_cast<size_t>(y) * width_ + x] = argb;
 }
 
-void TBitmap::Fill(uint32_t argb) { std::fill(pixels_.begin(), pixels_.end(), argb); }
+void TBitmap::Fill(uint32_t argb) {
+  std::fill(pixels_.begin(), pixels_.end(), argb);
+}
 
 void TBitmap::Assign(const TBitmap& src) {
   if (this == &src) return;

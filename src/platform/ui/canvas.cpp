@@ -12,18 +12,26 @@
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::MoveTo(int x, int y) { pen_pos_ = TPoint{x, y}; }
+void TCanvas::MoveTo(int x, int y) {
+  pen_pos_ = TPoint{x, y};
+}
 
 void TCanvas::LineTo(int x, int y) {
   DrawLine(pen_pos_, TPoint{x, y});
   pen_pos_ = TPoint{x, y};
 }
 
-void TCanvas::Lock() { mutex_.lock(); }
+void TCanvas::Lock() {
+  mutex_.lock();
+}
 
-bool TCanvas::TryLock() { return mutex_.try_lock(); }
+bool TCanvas::TryLock() {
+  return mutex_.try_lock();
+}
 
-void TCanvas::Unlock() { mutex_.unlock(); }
+void TCanvas::Unlock() {
+  mutex_.unlock();
+}
 
 void TCanvas::Rectangle(const TRect& r) {
   if (r.IsEmpty()) return;
@@ -42,10 +50,10 @@ void TCanvas::Rectangle(const TRect& r) {
   // The frame as four bands, drawn as horizontal lines. Only rows inside the clip rectangle are
   // visited, so a huge rectangle or pen costs no more than the visible area.
   const std::array<TRect, 4> bands = {
-      TRect{r.Left, r.Top, r.Right, r.Top + ti},                   // top
-      TRect{r.Left, r.Bottom - ti, r.Right, r.Bottom},             // bottom
-      TRect{r.Left, r.Top + ti, r.Left + ti, r.Bottom - ti},       // left
-      TRect{r.Right - ti, r.Top + ti, r.Right, r.Bottom - ti},     // right
+      TRect{r.Left, r.Top, r.Right, r.Top + ti},                // top
+      TRect{r.Left, r.Bottom - ti, r.Right, r.Bottom},          // bottom
+      TRect{r.Left, r.Top + ti, r.Left + ti, r.Bottom - ti},    // left
+      TRect{r.Right - ti, r.Top + ti, r.Right, r.Bottom - ti},  // right
   };
   const TRect clip = ClipRect();
   for (const TRect& band : bands) {
@@ -86,7 +94,9 @@ void StepRange(int64_t start, int dir, int64_t count, int64_t lo, int64_t hi, in
 
 }  // namespace
 
-TRect TBitmapCanvas::ClipRect() const { return TRect{0, 0, target_.Width(), target_.Height()}; }
+TRect TBitmapCanvas::ClipRect() const {
+  return TRect{0, 0, target_.Width(), target_.Height()};
+}
 
 void TBitmapCanvas::FillRect(const TRect& r) {
   if (Brush.Color == clNone) return;
@@ -364,8 +374,7 @@ void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_
     uint32_t* out = dst + int64_t{j} * dstride;
     for (int i = 0; i < ww; ++i) {
       const double* a = acc.data() + static_cast<size_t>(i) * 4;
-      out[i] = (Channel(a[0]) << 24) | (Channel(a[1]) << 16) | (Channel(a[2]) << 8) |
-               Channel(a[3]);
+      out[i] = (Channel(a[0]) << 24) | (Channel(a[1]) << 16) | (Channel(a[2]) << 8) | Channel(a[3]);
     }
   }
 }

@@ -39,7 +39,8 @@ class TCanvas {
   TCanvas& operator=(const TCanvas&) = delete;
   virtual ~TCanvas();
 
-  // Fills `r` (clipped) with Brush.Color, fully opaque; an empty or inverted rectangle fills nothing.
+  // Fills `r` (clipped) with Brush.Color, fully opaque; an empty or inverted rectangle fills
+  // nothing.
   virtual void FillRect(const TRect& r) = 0;
 
   // Draws a one-pixel line in Pen.Color from `from` up to but excluding `to`, as GDI does.

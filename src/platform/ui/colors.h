@@ -77,7 +77,9 @@ namespace platform {
 inline constexpr int kSystemColorCount = 31;
 
 // True when `c` names a system colour rather than holding RGB bytes.
-constexpr bool IsSystemColor(TColor c) { return c < 0; }
+constexpr bool IsSystemColor(TColor c) {
+  return c < 0;
+}
 
 // Builds a plain colour from its red, green and blue bytes.
 constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {
@@ -85,7 +87,9 @@ constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 // The red byte of a plain colour.
-constexpr uint8_t RedOf(TColor c) { return static_cast<uint8_t>(static_cast<uint32_t>(c) & 0xFF); }
+constexpr uint8_t RedOf(TColor c) {
+  return static_cast<uint8_t>(static_cast<uint32_t>(c) & 0xFF);
+}
 
 // The green byte of a plain colour.
 constexpr uint8_t GreenOf(TColor c) {

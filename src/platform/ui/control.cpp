@@ -76,7 +76,9 @@ TWinControl* TWinControl::Root() {
   return c;
 }
 
-TWindowHost* TWinControl::Host() { return Root()->host_; }
+TWindowHost* TWinControl::Host() {
+  return Root()->host_;
+}
 
 void TWinControl::Detach() {
   TWinControl* container = Container();
@@ -141,7 +143,9 @@ void TWinControl::CreateWnd() {
   }
 }
 
-void TWinControl::DestroyWnd() { handleAllocated_ = false; }
+void TWinControl::DestroyWnd() {
+  handleAllocated_ = false;
+}
 
 // --- appearance --------------------------------------------------------------------------
 
@@ -187,7 +191,9 @@ void TCustomControl::PaintWindow(TCanvas& canvas) {
 
 // --- focus ---------------------------------------------------------------------------------
 
-bool TWinControl::CanFocus() const { return Showing() && enabled_ && handleAllocated_; }
+bool TWinControl::CanFocus() const {
+  return Showing() && enabled_ && handleAllocated_;
+}
 
 bool TWinControl::Focused() const {
   const TWinControl* c = this;
@@ -195,7 +201,9 @@ bool TWinControl::Focused() const {
   return c->focused_ == this;
 }
 
-TWinControl* TWinControl::FocusedControl() { return Root()->focused_; }
+TWinControl* TWinControl::FocusedControl() {
+  return Root()->focused_;
+}
 
 void TWinControl::SetFocus() {
   if (!CanFocus()) return;
@@ -213,8 +221,9 @@ void TWinControl::MoveFocus(TWinControl* to) {
 
 void TWinControl::CollectTabStops(std::vector<TWinControl*>& out) {
   std::vector<TWinControl*> ordered(children_);
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const TWinControl* a, const TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
+    return a->tabOrder_ < b->tabOrder_;
+  });
   for (TWinControl* child : ordered) {
     if (!child->CanFocus()) continue;
     if (child->tabStop_) out.push_back(child);
@@ -246,7 +255,8 @@ TWinControl* TWinControl::ControlAtPoint(TPoint p) {
   // Later children lie on top.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     TWinControl* child = *it;
-    if (TWinControl* hit = child->ControlAtPoint({p.X - child->left_, p.Y - child->top_})) return hit;
+    if (TWinControl* hit = child->ControlAtPoint({p.X - child->left_, p.Y - child->top_}))
+      return hit;
   }
   return this;
 }
@@ -261,7 +271,9 @@ void TWinControl::DeliverMouseDown(TMouseButton button, TShiftState shift, int x
   MouseDown(button, shift, x, y);
 }
 
-void TWinControl::DeliverMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
+void TWinControl::DeliverMouseMove(TShiftState shift, int x, int y) {
+  MouseMove(shift, x, y);
+}
 
 void TWinControl::DeliverMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   const uint32_t bit = 1u << static_cast<int>(button);
@@ -310,9 +322,13 @@ void TWinControl::DeliverKeyDown(uint16_t key, TShiftState shift) {
   KeyDown(key, shift);
 }
 
-void TWinControl::DeliverKeyUp(uint16_t key, TShiftState shift) { KeyUp(key, shift); }
+void TWinControl::DeliverKeyUp(uint16_t key, TShiftState shift) {
+  KeyUp(key, shift);
+}
 
-void TWinControl::DeliverChar(char c) { KeyPress(c); }
+void TWinControl::DeliverChar(char c) {
+  KeyPress(c);
+}
 
 // --- default handlers ---------------------------------------------------------------------
 

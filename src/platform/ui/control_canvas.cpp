@@ -35,7 +35,9 @@ TCanvas* TControlCanvas::Target(TPoint& origin) const {
   return target;
 }
 
-TRect TControlCanvas::ClipRect() const { return control_.ClientRect(); }
+TRect TControlCanvas::ClipRect() const {
+  return control_.ClientRect();
+}
 
 void TControlCanvas::FillRect(const TRect& r) {
   TPoint o;

@@ -10,10 +10,9 @@ int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
   const int64_t product = int64_t{a} * b;  // |product| <= 2^62, cannot overflow
   const bool negative = (product < 0) != (c < 0);
-  const uint64_t magnitude = product < 0 ? 0 - static_cast<uint64_t>(product)
-                                         : static_cast<uint64_t>(product);
-  const uint64_t divisor = c < 0 ? 0 - static_cast<uint64_t>(int64_t{c})
-                                 : static_cast<uint64_t>(c);
+  const uint64_t magnitude =
+      product < 0 ? 0 - static_cast<uint64_t>(product) : static_cast<uint64_t>(product);
+  const uint64_t divisor = c < 0 ? 0 - static_cast<uint64_t>(int64_t{c}) : static_cast<uint64_t>(c);
   // Adding half the divisor before truncating rounds halves away from zero.
   const uint64_t quotient = (magnitude + divisor / 2) / divisor;
   if (negative) {

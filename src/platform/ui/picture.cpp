@@ -20,7 +20,9 @@ void TPicture::Assign(const TPicture& src) {
   SetGraphic(std::move(copy));
 }
 
-void TPicture::Clear() { SetGraphic(nullptr); }
+void TPicture::Clear() {
+  SetGraphic(nullptr);
+}
 
 void TPicture::Changed() {
   if (OnChange) OnChange();

@@ -9,8 +9,8 @@ namespace platform::detail {
 
 // Narrows a 64-bit intermediate back to int, saturating instead of wrapping.
 constexpr int SaturateToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace platform::detail
@@ -32,13 +32,9 @@ struct TRect {
   int Bottom = 0;
 
   // Right - Left; negative for an inverted rectangle, saturated instead of overflowing.
-  constexpr int Width() const {
-    return platform::detail::SaturateToInt(int64_t{Right} - Left);
-  }
+  constexpr int Width() const { return platform::detail::SaturateToInt(int64_t{Right} - Left); }
   // Bottom - Top; negative for an inverted rectangle, saturated instead of overflowing.
-  constexpr int Height() const {
-    return platform::detail::SaturateToInt(int64_t{Bottom} - Top);
-  }
+  constexpr int Height() const { return platform::detail::SaturateToInt(int64_t{Bottom} - Top); }
   // True when the point lies inside: Left <= X < Right and Top <= Y < Bottom.
   constexpr bool Contains(TPoint p) const {
     return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
