@@ -24,6 +24,8 @@ struct TGfxRendererContext {
   // The largest texture side the renderer can make.
   int maxTextureWidth = 16384;
   int maxTextureHeight = 16384;
+  // SDL's software rasterizer, which needs large textured triangles in pieces.
+  bool softwareRaster = false;
 
   TGfxRendererContext() = default;
   TGfxRendererContext(const TGfxRendererContext&) = delete;

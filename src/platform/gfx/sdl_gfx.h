@@ -69,6 +69,9 @@ class TSdlGfxDevice final : public IGfxDevice {
   TGfxMatrix world_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  // The triangles as fitted to the rasterizer's limits, when they had to be.
+  std::vector<SDL_Vertex> fitted_;
+  std::vector<int> fittedIndices_;
 };
 
 class TSdlGfxTexture final : public IGfxTexture {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/gfx_faults.h"
+#include "platform/gfx/raster_limits.h"
 #include "platform/gfx/sdl_gfx.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/control.h"
@@ -221,8 +222,24 @@ HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
   } else {
     SDL_SetRenderDrawBlendMode(context_->renderer, mode);
   }
-  SDL_RenderGeometry(context_->renderer, tex, vertices_.data(), static_cast<int>(n),
-                     indices_.data(), static_cast<int>(indices_.size()));
+  platform::TRasterLimits limits;
+  limits.targetWidth = backW_;
+  limits.targetHeight = backH_;
+  if (tex) {
+    limits.textureWidth = texture_->Width();
+    limits.textureHeight = texture_->Height();
+  }
+  limits.softwareRaster = context_->softwareRaster;
+  if (platform::TrianglesWithinRasterLimits(vertices_, indices_, limits)) {
+    SDL_RenderGeometry(context_->renderer, tex, vertices_.data(), static_cast<int>(n),
+                       indices_.data(), static_cast<int>(indices_.size()));
+  } else {
+    platform::FitTrianglesToRasterLimits(vertices_, indices_, limits, fitted_, fittedIndices_);
+    if (!fittedIndices_.empty()) {
+      SDL_RenderGeometry(context_->renderer, tex, fitted_.data(), static_cast<int>(fitted_.size()),
+                         fittedIndices_.data(), static_cast<int>(fittedIndices_.size()));
+    }
+  }
   return S_OK;
 }
 

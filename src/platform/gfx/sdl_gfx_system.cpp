@@ -19,6 +19,7 @@ void TGfxRendererContext::ReadLimits() {
   if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
     if (info.max_texture_width > 0) maxTextureWidth = info.max_texture_width;
     if (info.max_texture_height > 0) maxTextureHeight = info.max_texture_height;
+    softwareRaster = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
 }
 
