@@ -226,6 +226,10 @@ class TPictoreel : public TCustomControl {
   void EnsureImageReady(TPictoreelImage& Entry);
   void LoadVisibleImages();
   void SwitchFullQuality(int Index);
+  // The full-size textures of a switch that waited for a burst of input to end go
+  // to the selected entry (the frame calls it); nothing while input still waits.
+  void FinishDeferredQualitySwitch();
+  void FinishQualitySwitch(int Index);
   // Start places: every entry, one entry, and the fields they set.
   void PlaceAllImages();
   void PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X0, float Y0, int Index);
@@ -333,6 +337,9 @@ class TPictoreel : public TCustomControl {
   std::unique_ptr<TTimer> CarouselTimer, RoloDexTimer, BookTimer, ConicalStripTimer, ImageBandTimer;
   // Load policies and start places.
   int32_t InitialWindow = 9;
+  // The entry that held full-size textures when a quality switch began to wait for
+  // a burst of input to end; -1 when no switch waits.
+  int32_t DeferredQualityFrom = -1;
   int32_t StripCursorColumn = 0, StripCursorRow = 0;
   // Loader thread.
   std::unique_ptr<TImageLoaderThread> LoaderThread;
@@ -375,6 +382,9 @@ class TPictoreel : public TCustomControl {
   // Stores a changed value; true when it changed.
   template <class T>
   bool Store(T& field, T value);
+  // Calls an event's handler, when one is assigned and destruction has not begun.
+  template <class Handler, class... Args>
+  void Raise(const Handler& handler, Args&&... args);
 
   // Published property storage.
   bool FAllowInteraction = true;

@@ -7,10 +7,6 @@ TRect TPictoreel::ImageBounds(const TPictoreelImage& image) const {
   return {b.left, b.top, b.left + b.width, b.top + b.height};
 }
 
-void TPictoreel::DoImageChanged(int previousImage, int currentImage) {
-  if (OnImageChanged) OnImageChanged(this, previousImage, currentImage, Device.Get());
-}
-
 void TPictoreel::GoToImage(int X, int Y, int Index, bool DoSelect) {
   const int N = FImages->Count();
   if (N == 0) {

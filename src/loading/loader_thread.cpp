@@ -120,6 +120,12 @@ void TImageLoaderThread::Execute() {
 
       Synchronize([&] {
         if (i >= owner.Images().Count()) return;
+        // A loader being stopped hands the entry back instead of announcing it:
+        // the carousel may be on its way out.
+        if (Terminated()) {
+          giveBack();
+          return;
+        }
         TPictoreelImage& e = owner.Images().Items(i);
         e.SetThreadStatus(stLoaded);
         e.LoadedByThread = true;

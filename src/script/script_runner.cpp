@@ -111,8 +111,9 @@ TScriptRunner::TScriptRunner(std::ostream& out)
 }
 
 TScriptRunner::~TScriptRunner() {
-  events_.reset();
+  // The carousel goes first: its handlers write into the event log.
   carousel_.reset();
+  events_.reset();
 }
 
 int TScriptRunner::Run(std::istream& in, std::ostream& err) {

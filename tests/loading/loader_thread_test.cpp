@@ -149,6 +149,47 @@ TEST_F(LoaderTest, StoppingWhileTheLoaderWaitsForTheWindowThreadNeverBlocks) {
   SUCCEED();
 }
 
+TEST_F(LoaderTest, NoEventReachesAHandlerOnceDestructionHasBegun) {
+  // The handlers record into an object that lives only as long as this test; one
+  // that runs while its carousel is being destroyed counts as late.
+  struct Recorder {
+    int events = 0, late = 0;
+    void Note(TObject* sender) {
+      ++events;
+      if (static_cast<TPictoreel*>(sender)->IsDestroying()) ++late;
+    }
+  };
+  // A carousel whose destruction can be begun by hand, to see what still runs then.
+  struct TEndingCarousel : TPictoreel {
+    using TPictoreel::TPictoreel;
+    void BeginDestruction() { MarkDestroying(); }
+  };
+  auto recorder = std::make_unique<Recorder>();
+  QueueFolder(8, 1280, 960);
+  for (int round = 0; round < 8; ++round) {
+    auto owned = std::make_unique<TEndingCarousel>(nullptr);
+    TEndingCarousel* ending = owned.get();
+    c = std::move(owned);
+    c->SetBounds(0, 0, 640, 480);
+    c->SetImageLoading(ilLoadAll);
+    c->AddFolder(folder.Path() + "*.jpg");
+    Recorder* r = recorder.get();
+    c->OnImageChanged = [r](TObject* s, int, int, IGfxDevice*) { r->Note(s); };
+    c->OnImageLoaded = [r](TObject* s, int, bool) { r->Note(s); };
+    c->OnImageSelected = [r](TObject* s, int, const TRect&) { r->Note(s); };
+    Show();
+    // Destroyed while a picture is being decoded; the selected one (0) was taken
+    // first, so its arrival would select it again.
+    ASSERT_TRUE(WaitUntil([&] { return !WithStatus(stStarted).empty() || Loaded(0, 8); }));
+    Serve(round * 3);
+    ending->BeginDestruction();
+    c->SelectImage(1);
+    c.reset();
+  }
+  EXPECT_GT(recorder->events, 0) << "the handlers were called while the carousels lived";
+  EXPECT_EQ(recorder->late, 0);
+}
+
 TEST_F(LoaderTest, BadFilesGetTheirOutcomeAndDoNotStopThePicturesAfterThem) {
   namespace fs = std::filesystem;
   const std::string dir = folder.Path();
