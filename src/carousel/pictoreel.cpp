@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "carousel/property_ranges.h"
 #include "loading/loader_thread.h"
 #include "platform/app/application.h"
 
@@ -193,7 +194,7 @@ void TPictoreel::SetAnimationFactor(int32_t v) {
 }
 
 void TPictoreel::SetSelectedScaleFactor(float v) {
-  if (v == FSelectedScaleFactor || v < 0.5f) return;
+  if (v == FSelectedScaleFactor || !ranges::IsScale(v)) return;
   FSelectedScaleFactor = v;
   SetEffectsAnimating(true);
   if (FImages->Count() > 0) SelectImage(CurrentIndex());
@@ -216,9 +217,11 @@ void TPictoreel::SetCaptionFont(const TFont& v) {
 }
 
 void TPictoreel::SetCaptionLeft(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FCaptionLeft, v);
 }
 void TPictoreel::SetCaptionTop(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FCaptionTop, v);
 }
 void TPictoreel::SetCaptionPosition(TPictoreelPosition v) {
@@ -242,9 +245,11 @@ void TPictoreel::SetImageMode(TPictoreelImageMode v) {
   Store(FImageMode, v);
 }
 void TPictoreel::SetImageRowCount(int32_t v) {
+  if (!ranges::IsRowCount(v)) return;
   Store(FImageRowCount, v);
 }
 void TPictoreel::SetImageStripMargin(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FImageStripMargin, v);
 }
 void TPictoreel::SetImageStripPosition(TPictoreelImageStripPosition v) {
@@ -286,29 +291,34 @@ void TPictoreel::SetGlowColor(TColor v) {
   Store(FGlowColor, v);
 }
 void TPictoreel::SetGlowSize(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FGlowSize, v);
 }
 void TPictoreel::SetPictureWidth(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FPictureWidth, v);
 }
 void TPictoreel::SetPictureHeight(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FPictureHeight, v);
 }
 
 void TPictoreel::SetPictureWidthZoomed(int32_t v) {
-  if (v == FPictureWidthZoomed) return;
+  if (v == FPictureWidthZoomed || !ranges::IsLength(v)) return;
   FPictureWidthZoomed = std::max(FPictureWidth, v);
 }
 
 void TPictoreel::SetPictureHeightZoomed(int32_t v) {
-  if (v == FPictureHeightZoomed) return;
+  if (v == FPictureHeightZoomed || !ranges::IsLength(v)) return;
   FPictureHeightZoomed = std::max(FPictureHeight, v);
 }
 
 void TPictoreel::SetPictureDistance(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FPictureDistance, v);
 }
 void TPictoreel::SetSlideOutDistance(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FSlideOutDistance, v);
 }
 

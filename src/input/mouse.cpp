@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "carousel/pictoreel.h"
+#include "carousel/property_ranges.h"
 #include "layout/numbers.h"
 #include "platform/ui/window_host.h"
 
@@ -63,6 +64,8 @@ int TPictoreel::ImageAtPoint(int X, int Y) {
 
 void TPictoreel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseDown(button, shift, x, y);
+  x = ranges::Pointer(x);
+  y = ranges::Pointer(y);
   if (FImages->Count() == 0) return;
   const TScrollBarAreas a = ScrollBarAreas();
   const int S = CurrentIndex();
@@ -83,6 +86,8 @@ void TPictoreel::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 void TPictoreel::MouseMove(TShiftState shift, int x, int y) {
   TCustomControl::MouseMove(shift, x, y);
+  x = ranges::Pointer(x);
+  y = ranges::Pointer(y);
   if (FImages->Count() == 0 || !FAllowInteraction) return;
   const TScrollBarAreas a = ScrollBarAreas();
   SetCursor(crArrow);
@@ -102,7 +107,8 @@ void TPictoreel::MouseMove(TShiftState shift, int x, int y) {
   if (TWindowHost* host = Host()) {
     const TPoint screen = host->CursorPos();
     const TPoint origin = WindowOrigin();
-    pointer = {screen.X - origin.X, screen.Y - origin.Y};
+    pointer = {ranges::Pointer(static_cast<int32_t>(int64_t{screen.X} - origin.X)),
+               ranges::Pointer(static_cast<int32_t>(int64_t{screen.Y} - origin.Y))};
   }
   if (a.Slide.Contains(pointer)) {
     SetCursor(crHandPoint);
@@ -114,6 +120,8 @@ void TPictoreel::MouseMove(TShiftState shift, int x, int y) {
 
 void TPictoreel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseUp(button, shift, x, y);
+  x = ranges::Pointer(x);
+  y = ranges::Pointer(y);
   if (!FAllowInteraction) return;
   DraggingSlide = false;
   if (!ButtonPressed) return;
@@ -146,6 +154,8 @@ void TPictoreel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TPictoreel::LButtonDblClk(int x, int y) {
   TCustomControl::LButtonDblClk(x, y);
+  x = ranges::Pointer(x);
+  y = ranges::Pointer(y);
   DraggingSlide = false;
   if (OverSlide || FImages->Count() == 0) return;
   if (!((PressX - 2 < x && x < PressX + 2) || (PressY - 2 < y && y < PressY + 2))) return;

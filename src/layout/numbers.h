@@ -8,12 +8,17 @@
 namespace layout {
 
 // Nearest integer, halves to the even neighbour (the FPU's default rounding).
+// Values beyond the int range give its nearest end.
 inline int NearestF(double v) {
   if (!std::isfinite(v)) return 0;
-  return static_cast<int>(std::nearbyint(v));
+  const double r = std::nearbyint(v);
+  if (r >= 2147483647.0) return 2147483647;
+  if (r <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(r);
 }
 
-// Nearest integer of an extended-precision value, halves to the even neighbour.
+// Nearest integer of an extended-precision value, halves to the even neighbour;
+// values beyond the int range give its nearest end.
 inline int NearestL(long double v) {
   if (!std::isfinite(v)) return 0;
   const long double r = std::nearbyintl(v);

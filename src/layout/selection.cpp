@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "carousel/pictoreel.h"
+#include "carousel/property_ranges.h"
 #include "layout/numbers.h"
 
 int TPictoreel::CurrentIndex() {
@@ -197,5 +198,6 @@ int TPictoreel::LayoutHeight(const TPictoreelImage& Image) {
               : 0;
     }
   }
-  return H;
+  // A picture of extreme proportions stays within what coordinates can hold.
+  return std::clamp(H, -ranges::kMaxLayoutLength, ranges::kMaxLayoutLength);
 }

@@ -1,6 +1,7 @@
 #include "render/scroll_bar.h"
 
 #include "carousel/pictoreel.h"
+#include "carousel/property_ranges.h"
 
 TPictoreelScrollBar::TPictoreelScrollBar(TPictoreel* owner) : owner_(owner) {}
 
@@ -36,9 +37,11 @@ void TPictoreelScrollBar::SetSlideAlpha(uint8_t v) {
   Store(FSlideAlpha, v);
 }
 void TPictoreelScrollBar::SetSlideHeight(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FSlideHeight, v);
 }
 void TPictoreelScrollBar::SetSlideWidth(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FSlideWidth, v);
 }
 void TPictoreelScrollBar::SetTrackerColor(TColor v) {
@@ -48,6 +51,7 @@ void TPictoreelScrollBar::SetTrackerAlpha(uint8_t v) {
   Store(FTrackerAlpha, v);
 }
 void TPictoreelScrollBar::SetTrackerHeight(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FTrackerHeight, v);
 }
 void TPictoreelScrollBar::SetVisible(bool v) {
@@ -66,15 +70,19 @@ void TPictoreelScrollBar::SetPosition(TPictoreelPosition v) {
   Store(FPosition, v);
 }
 void TPictoreelScrollBar::SetWidth(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FWidth, v);
 }
 void TPictoreelScrollBar::SetHeight(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FHeight, v);
 }
 void TPictoreelScrollBar::SetLeft(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FLeft, v);
 }
 void TPictoreelScrollBar::SetTop(int32_t v) {
+  if (!ranges::IsLength(v)) return;
   Store(FTop, v);
 }
 
