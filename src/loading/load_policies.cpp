@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "carousel/pictoreel.h"
+#include "platform/app/application.h"
 
 void TPictoreel::EnsureImageReady(TPictoreelImage& Entry) {
   if (!Entry.TexturesReady) Entry.TexturesReady = Succeeded(LoadTextures(Entry, CurrentIndex()));
@@ -62,10 +63,33 @@ void TPictoreel::SwitchFullQuality(int Index) {
   if (FImageQuality != iqSelected) return;
   const int count = FImages->Count();
   if (count == 0 || Index < 0 || Index >= count) return;
-  AtRest = true;
   // CurrentIndex is still the old selection: it goes back to the reduced size, the
-  // new one gets full-size textures.
+  // new one gets full-size textures. While more input waits, only the selection
+  // moves; the entry that still holds full-size textures is remembered, and the
+  // switch happens once, for the last selection of the burst.
+  if (DeferredQualityFrom < 0) DeferredQualityFrom = CurrentIndex();
+  if (TApplication::Instance().InputPending()) return;
+  AtRest = true;
+  FinishQualitySwitch(Index);
+  AtRest = false;
+}
+
+void TPictoreel::FinishDeferredQualitySwitch() {
+  if (DeferredQualityFrom < 0 || TApplication::Instance().InputPending()) return;
+  if (FImageQuality != iqSelected || FImages->Count() == 0) {
+    DeferredQualityFrom = -1;
+    return;
+  }
+  FinishQualitySwitch(CurrentIndex());
+}
+
+void TPictoreel::FinishQualitySwitch(int Index) {
+  const int count = FImages->Count();
+  const int from = DeferredQualityFrom;
+  DeferredQualityFrom = -1;
+  if (from >= 0 && from < count && from != CurrentIndex() && from != Index) {
+    LoadTextures(FImages->Items(from), -1);
+  }
   LoadTextures(FImages->Items(CurrentIndex()), -1);
   LoadTextures(FImages->Items(Index), Index);
-  AtRest = false;
 }

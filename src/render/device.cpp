@@ -137,6 +137,8 @@ void TPictoreel::Reinitialize() {
     e.GlowAlpha = 255;
   }
   DeviceReady = false;
+  // Every texture is made anew; no deferred quality switch is left to finish.
+  DeferredQualityFrom = -1;
   PressX = PressY = LastMoveX = LastMoveY = 0;
   ButtonPressed = OverSlide = DraggingSlide = false;
   PreviousImage = 0;

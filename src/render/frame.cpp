@@ -117,6 +117,7 @@ void TPictoreel::RenderFrame() {
   if (!DeviceReady || FImages->Count() == 0) return;
   CheckDeviceLost();
   if (!DeviceReady || FImages->Count() == 0) return;
+  FinishDeferredQualitySwitch();
   const int s = CurrentIndex();
   {
     TPictoreelImage& sel = FImages->Items(s);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/carousel_fixture.h"
 
 namespace {
@@ -72,6 +74,39 @@ TEST_F(LoadPoliciesTest, SelectedQualityMovesFullSizeTexturesWithTheSelection) {
   EXPECT_EQ(Entry(2).Texture->Width(), 200) << "back to the cell size";
   EXPECT_EQ(Entry(5).Texture->Width(), 400);
   EXPECT_EQ(Entry(5).TextureWidth, 400);
+}
+
+TEST_F(LoadPoliciesTest, ABurstOfInputSwitchesFullSizeTexturesOnceForItsLastSelection) {
+  c->SetImageQuality(iqSelected);
+  AddPictures(8, 400, 400);
+  Show();
+  c->SelectImage(2);
+  ASSERT_EQ(Entry(2).Texture->Width(), 400);
+  // Three selections while more input waits: nothing is rebuilt for the ones between.
+  App().SetInputPending(true);
+  platform::GfxCallLog().clear();
+  for (const int i : {3, 4, 5}) c->SelectImage(i);
+  const auto& log = platform::GfxCallLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "CreateTexture"), 0);
+  EXPECT_EQ(c->CurrentIndex(), 5) << "the selection follows every input";
+  c->SetAnimating(true);
+  c->RenderFrame();
+  EXPECT_EQ(Entry(5).Texture->Width(), 200) << "still waiting while input waits";
+  // The burst ends: the next frame gives the last selection its full-size textures
+  // and takes them from the entry that had them.
+  App().SetInputPending(false);
+  c->RenderFrame();
+  EXPECT_EQ(Entry(5).Texture->Width(), 400);
+  EXPECT_EQ(Entry(2).Texture->Width(), 200);
+  for (const int i : {3, 4}) EXPECT_EQ(Entry(i).Texture->Width(), 200) << i;
+  // A burst ended by a selection made without waiting input switches at once.
+  App().SetInputPending(true);
+  c->SelectImage(6);
+  App().SetInputPending(false);
+  c->SelectImage(7);
+  EXPECT_EQ(Entry(7).Texture->Width(), 400);
+  EXPECT_EQ(Entry(5).Texture->Width(), 200);
+  EXPECT_EQ(Entry(6).Texture->Width(), 200);
 }
 
 TEST_F(LoadPoliciesTest, StartPlacesOfEveryArrangement) {

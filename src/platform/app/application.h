@@ -45,6 +45,12 @@ class TApplication {
   bool LinksActive() const { return linksActive_; }
   void SetLinksActive(bool active) { linksActive_ = active; }
 
+  // Whether more keyboard or mouse input waits behind the event being handled. Work
+  // that only the last input of a burst needs can wait while it is true. Set by the
+  // host that pumps the events; always false on a manual clock's headless runs.
+  bool InputPending() const { return inputPending_; }
+  void SetInputPending(bool pending) { inputPending_ = pending; }
+
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
 
@@ -57,5 +63,6 @@ class TApplication {
   bool startupDone_ = false;
   bool linksActive_ = false;
   bool terminated_ = false;
+  bool inputPending_ = false;
   TApplication* previous_ = nullptr;
 };

@@ -425,8 +425,16 @@ void TSdlHost::Run(TApplication& app) {
     }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeout)) {
-      HandleEvent(e, app);
-      while (!app.Terminated() && SDL_PollEvent(&e)) HandleEvent(e, app);
+      // Each event learns whether more input waits behind it, so that a burst (a held
+      // key, a fast wheel) does its costly work once, for its last input.
+      const auto handle = [&] {
+        app.SetInputPending(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL) >
+                            0);
+        HandleEvent(e, app);
+      };
+      handle();
+      while (!app.Terminated() && SDL_PollEvent(&e)) handle();
+      app.SetInputPending(false);
     }
     app.ProcessMessages();
     CheckMaximize(SDL_GetTicks64());
