@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+
 #include "carousel/pictoreel.h"
 #include "support/app_fixture.h"
 
@@ -120,6 +124,69 @@ TEST_F(CarouselTest, SelectedScaleFactorReselectsTheCurrentPictureWhenThereArePi
   EXPECT_EQ(current, 2);
   c.SetSelectedScaleFactor(2.5f);
   EXPECT_EQ(changes, 1) << "an unchanged value does nothing";
+}
+
+TEST_F(CarouselTest, NumericPropertiesIgnoreValuesBeyondWhatCanBeDrawn) {
+  // Each row: a setter, a getter, the ends of its range (accepted) and the values
+  // just beyond them and at the ends of int (ignored, the old value stays).
+  struct Case {
+    const char* name;
+    std::function<void(int32_t)> set;
+    std::function<int32_t()> get;
+    int32_t low, high;
+  };
+  TPictoreelScrollBar& bar = c.ScrollBar();
+  const Case cases[] = {
+      {"PictureWidth", [&](int32_t v) { c.SetPictureWidth(v); }, [&] { return c.PictureWidth(); },
+       -32768, 32768},
+      {"PictureHeight", [&](int32_t v) { c.SetPictureHeight(v); },
+       [&] { return c.PictureHeight(); }, -32768, 32768},
+      {"PictureDistance", [&](int32_t v) { c.SetPictureDistance(v); },
+       [&] { return c.PictureDistance(); }, -32768, 32768},
+      {"SlideOutDistance", [&](int32_t v) { c.SetSlideOutDistance(v); },
+       [&] { return c.SlideOutDistance(); }, -32768, 32768},
+      {"GlowSize", [&](int32_t v) { c.SetGlowSize(v); }, [&] { return c.GlowSize(); }, -32768,
+       32768},
+      {"CaptionLeft", [&](int32_t v) { c.SetCaptionLeft(v); }, [&] { return c.CaptionLeft(); },
+       -32768, 32768},
+      {"CaptionTop", [&](int32_t v) { c.SetCaptionTop(v); }, [&] { return c.CaptionTop(); }, -32768,
+       32768},
+      {"ImageStripMargin", [&](int32_t v) { c.SetImageStripMargin(v); },
+       [&] { return c.ImageStripMargin(); }, -32768, 32768},
+      {"ImageRowCount", [&](int32_t v) { c.SetImageRowCount(v); },
+       [&] { return c.ImageRowCount(); }, 0, 1024},
+      {"ScrollBar.Width", [&](int32_t v) { bar.SetWidth(v); }, [&] { return bar.Width(); }, -32768,
+       32768},
+      {"ScrollBar.SlideWidth", [&](int32_t v) { bar.SetSlideWidth(v); },
+       [&] { return bar.SlideWidth(); }, -32768, 32768},
+      {"ScrollBar.TrackerHeight", [&](int32_t v) { bar.SetTrackerHeight(v); },
+       [&] { return bar.TrackerHeight(); }, -32768, 32768},
+  };
+  for (const Case& k : cases) {
+    for (const int32_t v : {k.low, k.high}) {
+      k.set(v);
+      EXPECT_EQ(k.get(), v) << k.name << " accepts " << v;
+    }
+    const int32_t kept = k.get();
+    for (const int32_t v : {k.low - 1, k.high + 1, INT32_MIN, INT32_MAX}) {
+      k.set(v);
+      EXPECT_EQ(k.get(), kept) << k.name << " ignores " << v;
+    }
+  }
+  // The zoomed sizes take the larger of the picture size and a value in range.
+  c.SetPictureWidth(200);
+  c.SetPictureWidthZoomed(INT32_MAX);
+  EXPECT_EQ(c.PictureWidthZoomed(), 350);
+  c.SetPictureHeightZoomed(32768);
+  EXPECT_EQ(c.PictureHeightZoomed(), 32768);
+  // The selected scale: 0.5 to 100; not-a-number and infinity are ignored.
+  for (const float v : {100.5f, 1e30f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+    c.SetSelectedScaleFactor(v);
+    EXPECT_FLOAT_EQ(c.SelectedScaleFactor(), 2.0f) << v;
+  }
+  c.SetSelectedScaleFactor(100.0f);
+  EXPECT_FLOAT_EQ(c.SelectedScaleFactor(), 100.0f);
 }
 
 TEST_F(CarouselTest, ZoomedSizesNeverGoBelowThePictureSize) {
