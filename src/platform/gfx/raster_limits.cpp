@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 namespace platform {
@@ -12,9 +13,11 @@ namespace platform {
 namespace {
 
 // The software rasterizer multiplies a texel coordinate by four times a triangle's
-// doubled area (its fixed point has one fractional bit) in a 32-bit int; half of
-// that range keeps a margin for SDL's own rounding.
-constexpr double kTexelAreaLimit = double(1 << 30);
+// doubled area (its fixed point has one fractional bit) in a 32-bit int.
+constexpr int64_t kIntLimit = 2147483647;
+// Pieces made by splitting aim at half of that, a margin for the rounding of the
+// corners they get.
+constexpr double kTexelAreaTarget = double(1 << 30);
 // Splitting stops after this many halvings of the edges (4^7 pieces a triangle):
 // even a full-screen triangle of the largest texture is small enough by then.
 constexpr int kMaxSplitDepth = 7;
@@ -56,10 +59,6 @@ TPoint4 Midpoint(const TPoint4& p, const TPoint4& q) {
 
 double DoubledArea(const TPoint4& a, const TPoint4& b, const TPoint4& c) {
   return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
-}
-
-double DoubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
-  return DoubledArea(FromSdl(a), FromSdl(b), FromSdl(c));
 }
 
 // One clipping edge: keeps the side where sign * (coordinate - at) <= 0.
@@ -105,11 +104,25 @@ double TexelExtent(const TRasterLimits& limits) {
   return double(std::max({limits.textureWidth, limits.textureHeight, 0}));
 }
 
-// Whether the software rasterizer maps this triangle's pixels into its texture.
+// Whether a piece of this doubled area is small enough for the texture (with margin).
 bool SmallEnoughForTexture(double doubledArea, const TRasterLimits& limits) {
   const double texels = TexelExtent(limits);
   if (!limits.softwareRaster || texels == 0) return true;
-  return (4.0 * doubledArea + 8.0) * (texels + 1.0) <= kTexelAreaLimit;
+  return (4.0 * doubledArea + 8.0) * (texels + 1.0) <= kTexelAreaTarget;
+}
+
+// Whether the software rasterizer maps this triangle's pixels into its texture: its
+// fixed-point area as SDL computes it (corners truncated to whole pixels, one
+// fractional bit) times the largest texel coordinate fits in an int. The corners
+// lie within the guard band here, so the conversions are exact.
+bool RasterizerMapsTexels(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                          const TRasterLimits& limits) {
+  const auto fixed = [](float v) { return int64_t{static_cast<int>(v)} * 2; };
+  const int64_t ax = fixed(a.position.x), ay = fixed(a.position.y);
+  const int64_t cross = (fixed(b.position.x) - ax) * (fixed(c.position.y) - ay) -
+                        (fixed(b.position.y) - ay) * (fixed(c.position.x) - ax);
+  const int64_t texels = int64_t{std::max({limits.textureWidth, limits.textureHeight, 0})};
+  return (cross < 0 ? -cross : cross) * texels <= kIntLimit;
 }
 
 int SplitDepthFor(double doubledArea, const TRasterLimits& limits) {
@@ -153,9 +166,10 @@ bool TrianglesWithinRasterLimits(const std::vector<SDL_Vertex>& vertices,
   }
   if (!limits.softwareRaster || TexelExtent(limits) == 0) return true;
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const double area = DoubledArea(vertices[size_t(indices[t])], vertices[size_t(indices[t + 1])],
-                                    vertices[size_t(indices[t + 2])]);
-    if (!SmallEnoughForTexture(area, limits)) return false;
+    if (!RasterizerMapsTexels(vertices[size_t(indices[t])], vertices[size_t(indices[t + 1])],
+                              vertices[size_t(indices[t + 2])], limits)) {
+      return false;
+    }
   }
   return true;
 }
