@@ -28,11 +28,15 @@ args=()
 "$viewer" "${args[@]}" >"$work/out.txt" 2>&1 &
 viewer_pid=$!
 
-caption() { shot "$1" && convert "$work/$1.png" -crop 600x50+340+745 +repage "$work/$1-caption.png"; }
-same_caption() {  # same_caption A B: the caption regions differ in at most 50 pixels
+# The caption's letters (silver) as a black and white mask, whatever shows behind them.
+caption() {
+  shot "$1" && convert "$work/$1.png" -crop 600x50+340+745 +repage -fuzz 8% -fill black \
+    +opaque "rgb(192,192,192)" -fill white -opaque "rgb(192,192,192)" "$work/$1-caption.png"
+}
+same_caption() {  # same_caption A B: the two masks differ in at most 60 pixels
   local d
   d=$(compare -metric AE "$work/$1-caption.png" "$work/$2-caption.png" null: 2>&1 | cut -d' ' -f1)
-  [ "${d%.*}" -le 50 ] 2>/dev/null
+  [ "${d%.*}" -le 60 ] 2>/dev/null
 }
 still() { shot a && sleep 0.5 && shot b && [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
 
@@ -71,8 +75,11 @@ sleep 0.2
 xdotool key End
 asked=$(date +%s.%N)
 answered=
+polled=
 for _ in $(seq 1 1200); do
+  polled=$(date +%s.%N)
   caption now
+  [ -n "${FLOOD_TRACE:-}" ] && echo "$(date +%s.%N) $(compare -metric AE "$work/now-caption.png" "$work/last-caption.png" null: 2>&1)" >&2
   if same_caption now last; then
     answered=$(date +%s.%N)
     break
@@ -80,8 +87,10 @@ for _ in $(seq 1 1200); do
   sleep 0.05
 done
 kill -0 "$viewer_pid" 2>/dev/null || { echo "the viewer is gone"; exit 1; }
-awk -v n="$count" -v s="$start" -v t="$sent" -v a="$asked" -v r="$answered" 'BEGIN {
+# The screenshot that showed the answer was taken between the start of its poll and
+# the end of it (a busy X server makes screenshots slow): both bounds are printed.
+awk -v n="$count" -v s="$start" -v t="$sent" -v a="$asked" -v p="$polled" -v r="$answered" 'BEGIN {
   printf "events: %d sent in %.2f s\n", n, t - s
   if (r == "") { print "End not answered within 60 s"; exit 1 }
-  printf "End answered %.2f s after it was pressed\n", r - a
+  printf "End answered between %.2f s and %.2f s after it was pressed\n", p - a, r - a
 }'
