@@ -8,7 +8,6 @@
 // eight screens) scaled 100 times and added across a window of pictures stays far
 // below 2^31.
 
-#include <cmath>
 #include <cstdint>
 
 namespace ranges {

@@ -81,6 +81,8 @@ void TPictoreel::FinishDeferredQualitySwitch() {
     return;
   }
   FinishQualitySwitch(CurrentIndex());
+  // The frame that finished the switch shows the new textures.
+  SetAnimating(true);
 }
 
 void TPictoreel::FinishQualitySwitch(int Index) {
