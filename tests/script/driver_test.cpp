@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "carousel/pictoreel.h"
@@ -39,13 +39,16 @@ class DriverTest : public ::testing::Test {
     for (const auto& p : pictures) s += "add-direct " + p + "\n";
     return s;
   }
-  // Every number that follows "key": in a JSON text, in order.
+  // Every number that follows "key": in a JSON text, in order. A plain search rather than
+  // std::regex: GCC 12 warns falsely inside <regex> in sanitizer builds.
   static std::vector<double> Values(const std::string& json, const std::string& key) {
     std::vector<double> out;
-    const std::regex re("\"" + key + "\":(-?[0-9.eE+-]+)");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), re); it != std::sregex_iterator();
-         ++it) {
-      out.push_back(std::stod((*it)[1]));
+    const std::string label = "\"" + key + "\":";
+    for (size_t at = json.find(label); at != std::string::npos; at = json.find(label, at + 1)) {
+      const char* start = json.c_str() + at + label.size();
+      char* end = nullptr;
+      const double value = std::strtod(start, &end);
+      if (end != start) out.push_back(value);
     }
     return out;
   }
