@@ -3,6 +3,7 @@
 // (and libjpeg for what TurboJPEG cannot write), PNG, GIF and BMP by the writers in
 // support/picture_files.h.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <turbojpeg.h>
@@ -454,6 +455,39 @@ TEST(PictureDecoder, DecodesOnSeveralThreadsAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// SDL keeps state for each thread that calls it (its error message, for one) and frees it by
+// itself only for threads it started. A worker that decoded with SDL2_image, successfully or
+// not, leaves none of that state behind when it ends. SDL counts what it allocates, so a thread
+// that left its state behind shows as allocations still outstanding after it ended.
+TEST(PictureDecoder, WorkerThreadsLeaveNoSdlStateBehind) {
+  const TestImage image = Quadrants(8, 6);
+  const std::string bmp = EncodeBmp(image, false);
+  const struct {
+    const char* what;
+    std::string bytes;
+    TDecodeStatus status;
+  } cases[] = {
+      {"BMP", bmp, TDecodeStatus::kDecoded},
+      {"PNG", EncodePng(image), TDecodeStatus::kDecoded},
+      {"GIF", GifBytes(8, 6, 8, 6, {kRed}, {std::vector<uint8_t>(48, 0)}), TDecodeStatus::kDecoded},
+      {"BMP cut short", bmp.substr(0, 60), TDecodeStatus::kCannotDecode},
+  };
+  for (const auto& c : cases) {
+    const auto decode = [&] {
+      TBitmap out;
+      return DecodePictureBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                out);
+    };
+    // Once on this thread first, so that whatever SDL sets up once per process exists already.
+    ASSERT_EQ(decode(), c.status) << c.what;
+    const int before = SDL_GetNumAllocations();
+    TDecodeStatus status = TDecodeStatus::kCannotOpen;
+    std::thread([&] { status = decode(); }).join();
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(SDL_GetNumAllocations(), before) << c.what << ": SDL state left by the thread";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The headless driver: commands, their errors, the state dump, the event log and
 // screenshots, on the worked numbers of the carousel.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "script/json_writer.h"
 #include "script/script_runner.h"
 #include "support/app_fixture.h"
+#include "support/picture_files.h"
 #include "support/test_pictures.h"
 
 namespace {
@@ -170,6 +172,34 @@ TEST_F(DriverTest, ScreenshotsAreThePresentedFrame) {
   EXPECT_EQ(runner.Host().Surface().Width(), 640);
   EXPECT_EQ(runner.Host().Surface().Pixel(2, 2) & 0xFFFFFFu, 0xFF0000u) << "red, 0xFF in BGR";
   EXPECT_EQ(Run("screenshot /nonexistent-folder/x.png\n"), 1);
+}
+
+// A loader thread that decoded a BMP (here one named .jpg, as users' files sometimes are) used
+// to leave SDL's per-thread state behind when it ended. SDL counts what it allocates: after a
+// whole driver run, from creation to destruction, nothing is left outstanding. A first run with
+// a JPEG sets up what lives once per process (fonts, for one).
+TEST(DriverLeakTest, ALoaderThatDecodedABmpLeavesNothingBehind) {
+  TempFolder folder;
+  const std::string jpeg = testpics::WriteJpeg(folder.Path() + "photo.jpg", 64, 48);
+  const std::string bmp = folder.Write(
+      "bmp-named.jpg",
+      testpics::EncodeBmp(
+          testpics::MakeImage(64, 48,
+                              [](int x, int y) {
+                                return testpics::Rgb{uint8_t(x * 4), uint8_t(y * 5), 128};
+                              }),
+          false));
+  const auto run = [](const std::string& picture) {
+    std::ostringstream out, err;
+    TScriptRunner runner(out);
+    std::istringstream in("add " + picture + "\nstart\nloader\ntick 5\n");
+    EXPECT_EQ(runner.Run(in, err), TScriptRunner::kOk) << err.str();
+    EXPECT_EQ(runner.Carousel().Images().Items(0).SourceWidth, 64) << picture;
+  };
+  run(jpeg);
+  const int before = SDL_GetNumAllocations();
+  run(bmp);
+  EXPECT_EQ(SDL_GetNumAllocations(), before);
 }
 
 TEST(JsonWriterTest, NumbersReadBackExactlyAndStringsStayValid) {
