@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -172,6 +173,46 @@ TEST_F(DriverTest, ScreenshotsAreThePresentedFrame) {
   EXPECT_EQ(runner.Host().Surface().Width(), 640);
   EXPECT_EQ(runner.Host().Surface().Pixel(2, 2) & 0xFFFFFFu, 0xFF0000u) << "red, 0xFF in BGR";
   EXPECT_EQ(Run("screenshot /nonexistent-folder/x.png\n"), 1);
+}
+
+// Limits for scripts nobody wrote by hand (a fuzzer's): a command that passes one fails or is
+// malformed like any other bad command; what stays within them runs as before.
+TEST_F(DriverTest, LimitsBoundWhatAScriptMayAskFor) {
+  TScriptLimits limits;
+  limits.maxWindowSide = 300;
+  limits.maxTicks = 10;
+  limits.writeFiles = false;
+  limits.valueBounds = {{"PictureWidth", 500}, {"Width", 100}};
+  const std::string file = folder.Path() + "written";
+  const struct {
+    std::string script;
+    int code;
+  } cases[] = {
+      {"size 300 200\nresize 1 300\n", TScriptRunner::kOk},
+      {"size 301 200\n", TScriptRunner::kMalformed},
+      {"resize 200 301\n", TScriptRunner::kMalformed},
+      {"tick 4\ntick 6\n", TScriptRunner::kOk},
+      {"tick 4\ntick 7\n", TScriptRunner::kFailed},
+      {AddAll() + "start\nsettle 10\n", TScriptRunner::kOk},
+      {AddAll() + "start\ntick 1\nsettle 10\n", TScriptRunner::kFailed},
+      {"set PictureWidth 500\nset PictureWidth -500\n", TScriptRunner::kOk},
+      {"set PictureWidth -501\n", TScriptRunner::kMalformed},
+      {"set PictureWidth 1e9\n", TScriptRunner::kMalformed},
+      {"set scrollbar Width 101\n", TScriptRunner::kMalformed},
+      {"set PictureHeight 100000\n", TScriptRunner::kOk},
+      {"dump -\nevents -\n", TScriptRunner::kOk},
+      {"dump " + file + "\n", TScriptRunner::kFailed},
+      {"events " + file + "\n", TScriptRunner::kFailed},
+      {"screenshot " + file + "\n", TScriptRunner::kFailed},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream own_out, own_err;
+    TScriptRunner own(own_out);
+    own.SetLimits(limits);
+    std::istringstream in(c.script);
+    EXPECT_EQ(own.Run(in, own_err), c.code) << c.script << own_err.str();
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // A loader thread that decoded a BMP (here one named .jpg, as users' files sometimes are) used
