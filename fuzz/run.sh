@@ -2,11 +2,14 @@
 # Runs every fuzz target for SECONDS seconds, one after the other, from a seed corpus written
 # now plus what earlier runs kept. Exits non-zero when a target found a fault; its input is in
 # BUILD/fuzz/artifacts, and the lines above say how to run it again.
-#   usage: fuzz/run.sh BUILD_DIR [SECONDS]
+#   usage: fuzz/run.sh BUILD_DIR [SECONDS [TARGET...]]   (TARGET: decode, script; default both)
 set -euo pipefail
 
 build=$(cd "${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-60}
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+[ "${#targets[@]}" -gt 0 ] || targets=(decode script)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$build/fuzz
 
@@ -20,7 +23,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export PICTOREEL_QUIET=1 SDL_VIDEODRIVER=dummy
 
 status=0
-for target in decode script; do
+for target in "${targets[@]}"; do
   corpus=$work/corpus-$target
   log=$work/$target.log
   mkdir -p "$corpus"
