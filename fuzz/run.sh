@@ -43,10 +43,13 @@ for target in "${targets[@]}"; do
     status=1
     echo "fuzz: $target found $(wc -l <<<"$found") fault(s); each runs again with" \
       "$build/bin/fuzz_$target FILE:" >&2
+    # Each input again (up to 20 times, as some faults depend on timing): the report's first
+    # line and the first frames in our own code.
     for file in $found; do
       echo "  $file" >&2
-      timeout 120 "$build/bin/fuzz_$target" "$file" 2>&1 |
-        grep -m 3 -E 'ERROR: |runtime error|SUMMARY|fuzz_(decode|script): ' | sed 's/^/    /' >&2 || true
+      timeout 300 "$build/bin/fuzz_$target" "$file" -runs=20 2>&1 |
+        grep -E 'ERROR: |runtime error|^fuzz_(decode|script): |^ +#[0-9]+ .*/(src|fuzz)/' |
+        head -n 5 | sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ in /      /; s/^/    /' | cut -c1-200 >&2 || true
     done
   fi
 done
