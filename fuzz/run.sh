@@ -27,7 +27,8 @@ for target in "${targets[@]}"; do
   corpus=$work/corpus-$target
   log=$work/$target.log
   mkdir -p "$corpus"
-  before=$(find "$work/artifacts" -name "$target-*" | sort)
+  before=$(find "$work/artifacts" -name "$target-*" ! -name "$target-slow-unit-*" | sort)
+  slow_before=$(find "$work/artifacts" -name "$target-slow-unit-*" | sort)
   echo "fuzz: $target for ${seconds} s (log: $log)"
   # One worker process (-fork=1) that is restarted after a fault, so that a run reports every
   # fault it meets, not only the first. -timeout: an input that runs this long is a fault (a
@@ -38,7 +39,16 @@ for target in "${targets[@]}"; do
     -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" >"$log" 2>&1 || true
   grep -E '^#[0-9]+: cov: ' "$log" | tail -n 1 || true
-  found=$(comm -13 <(echo "$before") <(find "$work/artifacts" -name "$target-*" | sort) | sed '/^$/d')
+  found=$(comm -13 <(echo "$before") \
+    <(find "$work/artifacts" -name "$target-*" ! -name "$target-slow-unit-*" | sort) | sed '/^$/d')
+  # Inputs that took over 10 s but ended within -timeout: worth a look, not faults (a picture
+  # at the pixel limit takes seconds under the sanitizers).
+  slow=$(comm -13 <(echo "$slow_before") <(find "$work/artifacts" -name "$target-slow-unit-*" | sort) |
+    sed '/^$/d')
+  if [ -n "$slow" ]; then
+    echo "fuzz: $target: $(wc -l <<<"$slow") input(s) took over 10 s:"
+    printf '  %s\n' $slow
+  fi
   if [ -n "$found" ]; then
     status=1
     echo "fuzz: $target found $(wc -l <<<"$found") fault(s); each runs again with" \
