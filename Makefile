@@ -5,10 +5,13 @@
 #   make build    configure build/ if needed and compile
 #   make run      build and start the viewer (ARGS="--folder DIR" passes arguments)
 #   make test     build (warnings as errors) and run the tests, then the threaded ones
-#                 under ThreadSanitizer
+#                 under ThreadSanitizer and all of them under AddressSanitizer and
+#                 UndefinedBehaviorSanitizer
+#   make test-sanitize   only the last step: the whole suite under ASan + UBSan
+#   make fuzz     build the libFuzzer targets and run each FUZZ_SECONDS (default 60)
 #   make bench    build and run the benchmarks
 #   make format   clang-format the sources
-#   make clean    remove build/ and build-tsan/
+#   make clean    remove build/, build-tsan/, build-asan/ and build-fuzz/
 
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
@@ -25,7 +28,7 @@ BENCH := $(BUILD_DIR)/bin/pictoreel_bench
 XVFB_COMMAND := xvfb-run -a -s "-screen 0 1920x1080x24" $(VIEWER)
 FORMAT_DIRS := src tests bench tools apps
 
-.PHONY: all deps build run test test-threads bench format clean
+.PHONY: all deps build run test test-threads test-sanitize fuzz bench format clean
 
 all: build
 
@@ -67,6 +70,7 @@ test: deps
 	@$(MAKE) --no-print-directory build WERROR=ON
 	ctest --test-dir "$(BUILD_DIR)" --output-on-failure --no-tests=error
 	@$(MAKE) --no-print-directory test-threads
+	@$(MAKE) --no-print-directory test-sanitize
 
 # The tests of everything that runs on more than one thread, built and run again
 # under ThreadSanitizer in a build folder of their own.
@@ -84,6 +88,33 @@ test-threads: deps
 	  $$(command -v setarch >/dev/null && setarch "$$(uname -m)" -R true 2>/dev/null && \
 	     echo setarch "$$(uname -m)" -R) \
 	  "$(TSAN_DIR)/bin/pictoreel_tests" --gtest_filter='$(TSAN_FILTER)' --gtest_brief=1
+
+# The whole suite again under AddressSanitizer (with LeakSanitizer) and
+# UndefinedBehaviorSanitizer, float-to-int overflow included (GCC leaves it out of
+# 'undefined'), in a build folder of its own. Any report fails the run.
+ASAN_DIR ?= build-asan
+SANITIZERS := address,undefined,float-cast-overflow
+test-sanitize: deps
+	@if [ ! -f "$(ASAN_DIR)/CMakeCache.txt" ]; then \
+	  cmake -S . -B "$(ASAN_DIR)" -DPICTOREEL_SANITIZE=$(SANITIZERS) -DPICTOREEL_BENCH=OFF \
+	    -DPICTOREEL_WERROR=ON >/dev/null; \
+	fi
+	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(ASAN_DIR)" -j$(JOBS) --target pictoreel_tests
+	ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1" \
+	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" PICTOREEL_QUIET=1 \
+	  "$(ASAN_DIR)/bin/pictoreel_tests" --gtest_brief=1
+
+# libFuzzer targets, built with clang under ASan + UBSan in build-fuzz/; each runs
+# FUZZ_SECONDS from a seed corpus written at run time (see fuzz/README.md).
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@if [ ! -f "$(FUZZ_DIR)/CMakeCache.txt" ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B "$(FUZZ_DIR)" -DPICTOREEL_FUZZ=ON \
+	    -DPICTOREEL_SANITIZE=$(SANITIZERS) -DPICTOREEL_TESTS=OFF -DPICTOREEL_BENCH=OFF >/dev/null; \
+	fi
+	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(FUZZ_DIR)" -j$(JOBS) --target fuzz_targets
+	@bash fuzz/run.sh "$(FUZZ_DIR)" "$(FUZZ_SECONDS)"
 
 bench: deps build
 	@if [ -x "$(BENCH)" ]; then \
@@ -104,4 +135,4 @@ format:
 	fi
 
 clean:
-	rm -rf "$(BUILD_DIR)" "$(TSAN_DIR)"
+	rm -rf "$(BUILD_DIR)" "$(TSAN_DIR)" "$(ASAN_DIR)" "$(FUZZ_DIR)"

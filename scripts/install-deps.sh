@@ -17,6 +17,8 @@ PACKAGES=(
   libgl1-mesa-dri
   # tests and benchmarks (libjpeg writes JPEG variants TurboJPEG cannot)
   libgtest-dev libbenchmark-dev libjpeg62-turbo-dev
+  # fuzz targets: clang with libFuzzer and its sanitizer runtimes
+  clang libclang-rt-14-dev
   # headless display and desktop tooling for end-to-end tests
   xvfb xauth xdotool x11-utils openbox imagemagick
 )

@@ -1,6 +1,8 @@
 #include "script/script_runner.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -116,6 +118,35 @@ TScriptRunner::~TScriptRunner() {
   events_.reset();
 }
 
+void TScriptRunner::SetLimits(TScriptLimits limits) {
+  limits_ = std::move(limits);
+  ticksSpent_ = 0;
+}
+
+bool TScriptRunner::SpendTicks(int64_t ticks, std::string& error) {
+  if (ticks > limits_.maxTicks - ticksSpent_) {
+    error = "this run may advance " + std::to_string(limits_.maxTicks) + " ticks in all";
+    return false;
+  }
+  ticksSpent_ += ticks;
+  return true;
+}
+
+bool TScriptRunner::WithinBound(const std::string& name, const std::string& value,
+                                std::string& error) const {
+  for (const auto& [bounded, bound] : limits_.valueBounds) {
+    if (name != bounded) continue;
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    // Anything that does not read as a number is left to the property's own parser.
+    if (end == value.c_str() || *end != '\0' || std::fabs(v) <= bound) return true;
+    error = name + " is limited to -" + std::to_string(bound) + ".." + std::to_string(bound) +
+            " in this run";
+    return false;
+  }
+  return true;
+}
+
 int TScriptRunner::Run(std::istream& in, std::ostream& err) {
   std::string line;
   int number = 0;
@@ -137,6 +168,10 @@ int TScriptRunner::Write(const std::string& target, const std::string& text, std
     out_.flush();
     return kOk;
   }
+  if (!limits_.writeFiles) {
+    error = "this run writes no files (use -)";
+    return kFailed;
+  }
   std::ofstream file(target, std::ios::binary);
   file << text << "\n";
   if (!file) {
@@ -155,14 +190,15 @@ int TScriptRunner::WaitForLoader(std::string& error) {
     }
     return false;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  const auto deadline = std::chrono::steady_clock::now() + limits_.loaderWait;
   while (pending()) {
     if (!c.LoaderThread) {
       error = "no loader runs (start the carousel first)";
       return kFailed;
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      error = "the loader did not finish within two minutes";
+      error = "the loader did not finish within " +
+              std::to_string(limits_.loaderWait.count() / 1000.0) + " s";
       return kFailed;
     }
     app_.Queue().WaitForWork(std::chrono::milliseconds(5));
@@ -268,16 +304,18 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       error = "size must come before start";
       return kMalformed;
     }
-    if (!Integers(rest, n, 2) || n[0] <= 0 || n[1] <= 0 || n[0] > 16384 || n[1] > 16384) {
-      error = "size takes W H (1 to 16384)";
+    if (!Integers(rest, n, 2) || n[0] <= 0 || n[1] <= 0 || n[0] > limits_.maxWindowSide ||
+        n[1] > limits_.maxWindowSide) {
+      error = "size takes W H (1 to " + std::to_string(limits_.maxWindowSide) + ")";
       return kMalformed;
     }
     host_.ResizeWindow(n[0], n[1]);
     return kOk;
   }
   if (command == "resize") {
-    if (!Integers(rest, n, 2) || n[0] <= 0 || n[1] <= 0 || n[0] > 16384 || n[1] > 16384) {
-      error = "resize takes W H (1 to 16384)";
+    if (!Integers(rest, n, 2) || n[0] <= 0 || n[1] <= 0 || n[0] > limits_.maxWindowSide ||
+        n[1] > limits_.maxWindowSide) {
+      error = "resize takes W H (1 to " + std::to_string(limits_.maxWindowSide) + ")";
       return kMalformed;
     }
     host_.ResizeWindow(n[0], n[1]);
@@ -324,14 +362,17 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       }
       std::string value;
       const std::string name = FirstWord(tail, value);
+      if (!WithinBound(name, value, error)) return kMalformed;
       return SetProperty(ImageProperties(c.Images().Items(i)), name, value, error) ? kOk
                                                                                    : kMalformed;
     }
     if (what == "scrollbar") {
       std::string value;
       const std::string name = FirstWord(args, value);
+      if (!WithinBound(name, value, error)) return kMalformed;
       return SetProperty(ScrollBarProperties(c.ScrollBar()), name, value, error) ? kOk : kMalformed;
     }
+    if (!WithinBound(what, args, error)) return kMalformed;
     return SetProperty(ControlProperties(c), what, args, error) ? kOk : kMalformed;
   }
   if (command == "start") {
@@ -346,6 +387,7 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       error = "tick takes a count";
       return kMalformed;
     }
+    if (!SpendTicks(ticks, error)) return kFailed;
     app_.AdvanceTime(static_cast<uint64_t>(ticks) * 10);
     return kOk;
   }
@@ -357,6 +399,7 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
     }
     int ticks = 0;
     while (!(c.AtRest && c.ZoomAtRest && c.FlipAtRest && c.GlowSettled()) && ticks < limit) {
+      if (!SpendTicks(1, error)) return kFailed;
       app_.AdvanceTime(10);
       ++ticks;
     }
@@ -393,6 +436,10 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
     if (rest.empty()) {
       error = "screenshot takes a file name";
       return kMalformed;
+    }
+    if (!limits_.writeFiles) {
+      error = "this run writes no files";
+      return kFailed;
     }
     std::string why;
     if (!platform::SaveBitmapPng(host_.Surface(), rest, &why)) {

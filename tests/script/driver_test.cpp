@@ -1,11 +1,13 @@
 // The headless driver: commands, their errors, the state dump, the event log and
 // screenshots, on the worked numbers of the carousel.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "carousel/pictoreel.h"
@@ -13,6 +15,7 @@
 #include "script/json_writer.h"
 #include "script/script_runner.h"
 #include "support/app_fixture.h"
+#include "support/picture_files.h"
 #include "support/test_pictures.h"
 
 namespace {
@@ -39,13 +42,16 @@ class DriverTest : public ::testing::Test {
     for (const auto& p : pictures) s += "add-direct " + p + "\n";
     return s;
   }
-  // Every number that follows "key": in a JSON text, in order.
+  // Every number that follows "key": in a JSON text, in order. A plain search rather than
+  // std::regex: GCC 12 warns falsely inside <regex> in sanitizer builds.
   static std::vector<double> Values(const std::string& json, const std::string& key) {
     std::vector<double> out;
-    const std::regex re("\"" + key + "\":(-?[0-9.eE+-]+)");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), re); it != std::sregex_iterator();
-         ++it) {
-      out.push_back(std::stod((*it)[1]));
+    const std::string label = "\"" + key + "\":";
+    for (size_t at = json.find(label); at != std::string::npos; at = json.find(label, at + 1)) {
+      const char* start = json.c_str() + at + label.size();
+      char* end = nullptr;
+      const double value = std::strtod(start, &end);
+      if (end != start) out.push_back(value);
     }
     return out;
   }
@@ -167,6 +173,74 @@ TEST_F(DriverTest, ScreenshotsAreThePresentedFrame) {
   EXPECT_EQ(runner.Host().Surface().Width(), 640);
   EXPECT_EQ(runner.Host().Surface().Pixel(2, 2) & 0xFFFFFFu, 0xFF0000u) << "red, 0xFF in BGR";
   EXPECT_EQ(Run("screenshot /nonexistent-folder/x.png\n"), 1);
+}
+
+// Limits for scripts nobody wrote by hand (a fuzzer's): a command that passes one fails or is
+// malformed like any other bad command; what stays within them runs as before.
+TEST_F(DriverTest, LimitsBoundWhatAScriptMayAskFor) {
+  TScriptLimits limits;
+  limits.maxWindowSide = 300;
+  limits.maxTicks = 10;
+  limits.writeFiles = false;
+  limits.valueBounds = {{"PictureWidth", 500}, {"Width", 100}};
+  const std::string file = folder.Path() + "written";
+  const struct {
+    std::string script;
+    int code;
+  } cases[] = {
+      {"size 300 200\nresize 1 300\n", TScriptRunner::kOk},
+      {"size 301 200\n", TScriptRunner::kMalformed},
+      {"resize 200 301\n", TScriptRunner::kMalformed},
+      {"tick 4\ntick 6\n", TScriptRunner::kOk},
+      {"tick 4\ntick 7\n", TScriptRunner::kFailed},
+      {AddAll() + "start\nsettle 10\n", TScriptRunner::kOk},
+      {AddAll() + "start\ntick 1\nsettle 10\n", TScriptRunner::kFailed},
+      {"set PictureWidth 500\nset PictureWidth -500\n", TScriptRunner::kOk},
+      {"set PictureWidth -501\n", TScriptRunner::kMalformed},
+      {"set PictureWidth 1e9\n", TScriptRunner::kMalformed},
+      {"set scrollbar Width 101\n", TScriptRunner::kMalformed},
+      {"set PictureHeight 100000\n", TScriptRunner::kOk},
+      {"dump -\nevents -\n", TScriptRunner::kOk},
+      {"dump " + file + "\n", TScriptRunner::kFailed},
+      {"events " + file + "\n", TScriptRunner::kFailed},
+      {"screenshot " + file + "\n", TScriptRunner::kFailed},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream own_out, own_err;
+    TScriptRunner own(own_out);
+    own.SetLimits(limits);
+    std::istringstream in(c.script);
+    EXPECT_EQ(own.Run(in, own_err), c.code) << c.script << own_err.str();
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A loader thread that decoded a BMP (here one named .jpg, as users' files sometimes are) used
+// to leave SDL's per-thread state behind when it ended. SDL counts what it allocates: after a
+// whole driver run, from creation to destruction, nothing is left outstanding. A first run with
+// a JPEG sets up what lives once per process (fonts, for one).
+TEST(DriverLeakTest, ALoaderThatDecodedABmpLeavesNothingBehind) {
+  TempFolder folder;
+  const std::string jpeg = testpics::WriteJpeg(folder.Path() + "photo.jpg", 64, 48);
+  const std::string bmp = folder.Write(
+      "bmp-named.jpg",
+      testpics::EncodeBmp(
+          testpics::MakeImage(64, 48,
+                              [](int x, int y) {
+                                return testpics::Rgb{uint8_t(x * 4), uint8_t(y * 5), 128};
+                              }),
+          false));
+  const auto run = [](const std::string& picture) {
+    std::ostringstream out, err;
+    TScriptRunner runner(out);
+    std::istringstream in("add " + picture + "\nstart\nloader\ntick 5\n");
+    EXPECT_EQ(runner.Run(in, err), TScriptRunner::kOk) << err.str();
+    EXPECT_EQ(runner.Carousel().Images().Items(0).SourceWidth, 64) << picture;
+  };
+  run(jpeg);
+  const int before = SDL_GetNumAllocations();
+  run(bmp);
+  EXPECT_EQ(SDL_GetNumAllocations(), before);
 }
 
 TEST(JsonWriterTest, NumbersReadBackExactlyAndStringsStayValid) {

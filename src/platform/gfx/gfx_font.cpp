@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "platform/gfx/gfx_faults.h"
@@ -18,6 +19,11 @@ namespace {
 // The font file fontconfig picks for a face, or "" when none is found.
 std::string FindFontFile(const std::string& face, bool bold, bool italic) {
   if (!FcInit()) return {};
+  // fontconfig keeps its configuration for the whole process, partly behind encoded offsets
+  // that leak checkers cannot follow; freeing it at exit keeps LeakSanitizer's report to our
+  // own leaks. Nothing of fontconfig's is used after exit begins: fonts keep only the path.
+  static const bool releasedAtExit = std::atexit(FcFini) == 0;
+  (void)releasedAtExit;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return {};
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));

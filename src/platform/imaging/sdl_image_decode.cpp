@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -25,6 +27,20 @@ std::mutex& LoaderMutex() {
   return mutex;
 }
 
+// SDL keeps state per calling thread (its error message, for one) and frees it only for the
+// threads it started itself. The loader and other workers are std::threads, so a worker that
+// decodes here frees SDL's state for itself when it ends. The main thread is left alone: its
+// state is SDL's to free (SDL_Quit does), and a process exit leaks nothing.
+struct TSdlThreadStateRelease {
+  ~TSdlThreadStateRelease() { SDL_TLSCleanup(); }
+};
+
+void ReleaseSdlStateAtThreadExit() {
+  if (syscall(SYS_gettid) == getpid()) return;
+  thread_local TSdlThreadStateRelease release;
+  (void)release;
+}
+
 std::string SdlError(const char* what) {
   const char* text = SDL_GetError();
   return std::string(what) + ": " + (text && *text ? text : "unknown error");
@@ -33,6 +49,7 @@ std::string SdlError(const char* what) {
 // Loads with the loader of the given format only; SDL2_image's own guessing is never used.
 // Each loader reads just the first picture (for a GIF its first frame).
 Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
+  ReleaseSdlStateAtThreadExit();
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));  // size <= 256 MiB
   if (!source) return nullptr;
   SDL_Surface* surface = nullptr;

@@ -1,0 +1,83 @@
+// Writes the seed corpus of the fuzz targets into OUT/decode and OUT/script:
+//   fuzz_seeds OUT
+// decode: a small picture of every format and variant (fuzz_pictures.h). script: driver scripts
+// over those pictures that reach every command; fuzz/run.sh adds the scripts of docs/.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz_pictures.h"
+
+namespace {
+
+const std::vector<std::pair<std::string, std::string>>& Scripts() {
+  static const std::vector<std::pair<std::string, std::string>> scripts{
+      {"viewer.script", "size 320 200\nhost\nfolder *.jpg\nstart\nloader\nsettle 40\n"},
+      {"formats.script",
+       "size 256 160\nfolder *\nset ImageQuality iqFull\nstart\nloader\ntick 10\nselect 3\n"
+       "tick 10\ndump -\n"},
+      {"worked-example.script",
+       "size 320 240\nset PictureWidth 150\nset PictureDistance 70\nadd-direct a.jpg\n"
+       "add-direct b.jpg\nadd-direct c.jpg\nadd-direct d.png\nadd-direct e.png\nselect 2\n"
+       "start\nloader\nsettle 30\ndump -\nevents -\n"},
+      {"keys.script",
+       "folder *.*\nstart\nkey Right\nkey End\ntick 5\nkey Home\nkey PageDown\nkey Enter\n"
+       "char d\nkey Backspace\nkey Space\ntick 5\nevents -\n"},
+      {"mouse.script",
+       "host\nfolder *\nstart\nloader\ntick 3\nclick left 300 240\nmove 200 200\n"
+       "press left 100 100\nmove 150 110\nrelease left 150 110\nwheel -120\nwheel 240\n"
+       "dblclick 320 240\nclick right 10 10\ntick 5\n"},
+      {"zoom-flip.script",
+       "size 200 200\nfolder *.jpg\nset DefaultAlternatePicture f.gif\nset image 0 "
+       "AlternatePictureLocation g.bmp\nstart\nloader\nzoom\ntick 10\nalternate\ntick 10\n"
+       "zoom\ntick 10\n"},
+      {"arrangements.script",
+       "size 300 200\nfolder *\nset AnimationMode amImageStrip\nset ImageRowCount 3\nstart\n"
+       "tick 5\nset AnimationMode amRoloDex\ntick 5\nset AnimationMode amConicalInnerBand\n"
+       "tick 5\nset AnimationMode amBook\ntick 5\nset AnimationMode amImageBandRight\ntick 5\n"},
+      {"scrollbar-glow.script",
+       "size 320 240\nfolder *\nset scrollbar Visible true\nset scrollbar Width 200\n"
+       "set Glow true\nset GlowSize 12\nset GlowColor 0xFF00FF\nset Mirror false\nset "
+       "CaptionMode cmFullPath\nstart\nsettle 20\nclick left 160 230\ntick 5\n"},
+      {"properties.script",
+       "set ImageMode imAspectRatio\nset SelectedScaleFactor 2.5\nset AnimationFactor 3\n"
+       "set ImageLoading ilLoadAll\nset KeyboardLookup true\nset MirrorTopAlpha 200\n"
+       "set BackColor 0x80000005\nfolder *\nstart\nloader\nsettle 30\nresize 128 96\ntick 3\n"},
+      {"device.script",
+       "folder *.png\nfolder *.bmp\nstart\ntick 2\nlose-device\ntick 3\nset image 0 Caption "
+       "hello\ndump -\n"},
+  };
+  return scripts;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds OUT\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out / "decode");
+  std::filesystem::create_directories(out / "script");
+  bool ok = true;
+  for (const auto& [name, bytes] : fuzzpics::Pictures()) {
+    ok = !bytes.empty() && WriteFile(out / "decode" / name, bytes) && ok;
+  }
+  for (const auto& [name, text] : Scripts()) ok = WriteFile(out / "script" / name, text) && ok;
+  if (!ok) {
+    std::fprintf(stderr, "fuzz_seeds: cannot write every seed into %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
