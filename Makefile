@@ -4,7 +4,8 @@
 #   make deps     install the Debian packages (quiet when all are present)
 #   make build    configure build/ if needed and compile
 #   make run      build and start the viewer (ARGS="--folder DIR" passes arguments)
-#   make test     build and run the tests, then the threaded ones under ThreadSanitizer
+#   make test     build (warnings as errors) and run the tests, then the threaded ones
+#                 under ThreadSanitizer
 #   make bench    build and run the benchmarks
 #   make format   clang-format the sources
 #   make clean    remove build/ and build-tsan/
@@ -15,6 +16,9 @@ SHELL := /bin/bash
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
+# ON or OFF sets PICTOREEL_WERROR in build/ (reconfiguring when the cache differs); empty keeps
+# what the cache has. `make test` builds with ON.
+WERROR ?=
 ARGS ?=
 VIEWER := $(BUILD_DIR)/bin/pictoreel
 BENCH := $(BUILD_DIR)/bin/pictoreel_bench
@@ -28,13 +32,18 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-# Configures when there is no cache, or when an earlier configure failed before
-# writing the build files. The inner build gets a clean MAKEFLAGS so that it
-# runs its own -j$(JOBS) instead of joining (or warning about) our job server.
+# Configures when there is no cache, when an earlier configure failed before
+# writing the build files, or when WERROR asks for another setting than the cache
+# holds. The inner build gets a clean MAKEFLAGS so that it runs its own -j$(JOBS)
+# instead of joining (or warning about) our job server.
+WERROR_ARG := $(if $(WERROR),-DPICTOREEL_WERROR=$(WERROR))
 build: deps
 	@if [ ! -f "$(BUILD_DIR)/CMakeCache.txt" ] || \
 	    { [ ! -f "$(BUILD_DIR)/Makefile" ] && [ ! -f "$(BUILD_DIR)/build.ninja" ]; }; then \
-	  cmake -S . -B "$(BUILD_DIR)" $(CMAKE_ARGS); \
+	  cmake -S . -B "$(BUILD_DIR)" $(CMAKE_ARGS) $(WERROR_ARG); \
+	elif [ -n "$(WERROR)" ] && \
+	    ! grep -qx 'PICTOREEL_WERROR:BOOL=$(WERROR)' "$(BUILD_DIR)/CMakeCache.txt"; then \
+	  cmake -S . -B "$(BUILD_DIR)" $(WERROR_ARG) >/dev/null; \
 	fi
 	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(BUILD_DIR)" -j$(JOBS)
 
@@ -53,7 +62,9 @@ run: deps build
 	fi
 	"$(VIEWER)" $(ARGS)
 
-test: deps build
+# Warnings are errors here (and so in CI), whatever an earlier `make build` configured.
+test: deps
+	@$(MAKE) --no-print-directory build WERROR=ON
 	ctest --test-dir "$(BUILD_DIR)" --output-on-failure --no-tests=error
 	@$(MAKE) --no-print-directory test-threads
 
@@ -63,7 +74,8 @@ TSAN_DIR ?= build-tsan
 TSAN_FILTER := LoaderTest.*:WindowThreadQueueTest.*:TimerTest.*:DeviceTest.*:TexturesTest.*:LoadPoliciesTest.*:PictureDecoder*
 test-threads: deps
 	@if [ ! -f "$(TSAN_DIR)/CMakeCache.txt" ]; then \
-	  cmake -S . -B "$(TSAN_DIR)" -DPICTOREEL_SANITIZE=thread -DPICTOREEL_BENCH=OFF >/dev/null; \
+	  cmake -S . -B "$(TSAN_DIR)" -DPICTOREEL_SANITIZE=thread -DPICTOREEL_BENCH=OFF \
+	    -DPICTOREEL_WERROR=ON >/dev/null; \
 	fi
 	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(TSAN_DIR)" -j$(JOBS) --target pictoreel_tests
 	@# Without address randomisation: on kernels with many random mmap bits the

@@ -173,10 +173,16 @@ void TBitmapCanvas::Draw(int x, int y, const TBitmap& src) {
   }
   const int64_t src_x = int64_t{visible.Left} - x;
   const int64_t src_y = int64_t{visible.Top} - y;
-  for (int row = 0; row < visible.Height(); ++row) {
-    const uint32_t* from =
-        pixels + static_cast<size_t>(src_y + row) * static_cast<size_t>(src.Width()) + src_x;
-    std::copy(from, from + visible.Width(), target_.Scanline(visible.Top + row) + visible.Left);
+  // Counted from the edges, which the emptiness test above orders, rather than from the
+  // saturating Width()/Height(): the counts are then known to be positive and within the
+  // clip rectangle, and every row copy is bounded by them.
+  const auto cols = static_cast<size_t>(int64_t{visible.Right} - visible.Left);
+  const auto rows = static_cast<size_t>(int64_t{visible.Bottom} - visible.Top);
+  for (size_t row = 0; row < rows; ++row) {
+    const uint32_t* from = pixels +
+                           (static_cast<size_t>(src_y) + row) * static_cast<size_t>(src.Width()) +
+                           static_cast<size_t>(src_x);
+    std::copy_n(from, cols, target_.Scanline(visible.Top + static_cast<int>(row)) + visible.Left);
   }
 }
 
