@@ -132,6 +132,32 @@ TEST_F(ShellTest, EmptyFolderGivesAnEmptyCarouselFilledWithItsColour) {
   EXPECT_EQ(host.Surface().Pixel(100, 100) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(ShellTest, GivenPicturesAreShownExactlyWithTheChosenOneInFront) {
+  dir.Write("c.png");
+  scheme->galleryHost->SetPictures(
+      {dir.Path() + "b.jpg", dir.Path() + "c.png", dir.Path() + "b.jpg"}, 1);
+  Start();
+  Advance(200);
+  ASSERT_NE(Carousel(), nullptr);
+  ASSERT_EQ(Carousel()->Images().Count(), 3);
+  EXPECT_EQ(Carousel()->Images()[0].FullCaption(), dir.Path() + "b.jpg");
+  EXPECT_EQ(Carousel()->Images()[1].FullCaption(), dir.Path() + "c.png");
+  EXPECT_EQ(Carousel()->Images()[2].FullCaption(), dir.Path() + "b.jpg");
+  EXPECT_EQ(Carousel()->CurrentIndex(), 1);
+}
+
+TEST_F(ShellTest, FolderFromTheCommandLineTakesEveryPictureExtension) {
+  dir.Write("c.PNG");
+  dir.Write("d.gif");
+  dir.Write("e.txt");
+  Start();
+  Advance(200);
+  ASSERT_NE(Carousel(), nullptr);
+  ASSERT_EQ(Carousel()->Images().Count(), 4);
+  EXPECT_EQ(Carousel()->Images()[2].Caption(), "c.PNG");
+  EXPECT_EQ(Carousel()->Images()[3].Caption(), "d.gif");
+}
+
 TEST(CommandLine, OnlyExactFirstArgumentShowsTheInformation) {
   struct Case {
     std::vector<std::string> args;
