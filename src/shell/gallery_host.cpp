@@ -32,7 +32,7 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
   } else if (!pictureFolder.empty()) {
     carousel->AddPictureFolder(pictureFolder);
   } else {
-    carousel->AddFolder(DefaultPictureFolder() + "*.jpg");
+    carousel->AddFolder(DefaultPictureFolder(platform::ExecutableFolder()) + "*.jpg");
   }
   carousel->SetPictureWidth(300);
   carousel->Loaded();
@@ -52,10 +52,12 @@ void TWirebenchInlineCode_3F77BF0::SetPictures(std::vector<std::string> files, i
   selectedPicture = selected;
 }
 
-std::string DefaultPictureFolder() {
-  const std::string beside = platform::ExecutableFolder() + "Images_Resized/";
-  if (platform::PathKind(beside) == platform::TPathKind::kFolder) return beside;
-  const std::string installed = platform::ExecutableFolder() + "../share/pictoreel/Images_Resized/";
-  if (platform::PathKind(installed) == platform::TPathKind::kFolder) return installed;
+std::string DefaultPictureFolder(const std::string& executableFolder) {
+  const std::string beside = executableFolder + "Images_Resized/";
+  const std::string installed = executableFolder + "../share/pictoreel/Images_Resized/";
+  if (platform::PathKind(beside) != platform::TPathKind::kFolder &&
+      platform::PathKind(installed) == platform::TPathKind::kFolder) {
+    return installed;
+  }
   return beside;
 }

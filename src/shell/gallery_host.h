@@ -41,6 +41,7 @@ class TWirebenchInlineCode_3F77BF0 {
   int selectedPicture = 0;
 };
 
-// "Images_Resized/" beside the executable, as designed; when there is no such folder (an
-// installed viewer in PREFIX/bin), the samples installed in PREFIX/share/pictoreel/.
-std::string DefaultPictureFolder();
+// "Images_Resized/" in `executableFolder` (ending in '/'), as designed; when there is no such
+// folder but an installed viewer's PREFIX/share/pictoreel/Images_Resized/ exists beside
+// PREFIX/bin, that one.
+std::string DefaultPictureFolder(const std::string& executableFolder);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "carousel/pictoreel.h"
 #include "platform/app/headless_host.h"
 #include "shell/main_scheme.h"
@@ -156,6 +158,19 @@ TEST_F(ShellTest, FolderFromTheCommandLineTakesEveryPictureExtension) {
   ASSERT_EQ(Carousel()->Images().Count(), 4);
   EXPECT_EQ(Carousel()->Images()[2].Caption(), "c.PNG");
   EXPECT_EQ(Carousel()->Images()[3].Caption(), "d.gif");
+}
+
+TEST(DefaultPictureFolder, BesideTheProgramFirstThenTheInstalledSamples) {
+  TempFolder prefix;
+  const std::string bin = prefix.Path() + "bin/";
+  const std::string beside = bin + "Images_Resized/";
+  const std::string installed = bin + "../share/pictoreel/Images_Resized/";
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(DefaultPictureFolder(bin), beside) << "neither exists: the designed place";
+  std::filesystem::create_directories(installed);
+  EXPECT_EQ(DefaultPictureFolder(bin), installed);
+  std::filesystem::create_directories(beside);
+  EXPECT_EQ(DefaultPictureFolder(bin), beside);
 }
 
 TEST(CommandLine, OnlyExactFirstArgumentShowsTheInformation) {
