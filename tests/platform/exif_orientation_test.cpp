@@ -44,9 +44,11 @@ void ExpectUpright(const TBitmap& b, int w, int h, const std::string& what) {
   }
 }
 
-// The upright picture is 64 x 48, so the orientations that exchange the sides are stored 48 x 64.
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+// The upright picture is 160 x 96, so the orientations that exchange the sides are stored
+// 96 x 160: larger than the tiles pixels are turned in, and every quadrant edge on a DCT
+// block's edge.
+constexpr int kWidth = 160;
+constexpr int kHeight = 96;
 
 struct TaggedCase {
   int orientation;
@@ -80,7 +82,9 @@ TEST(ExifOrientation, EveryOrientationDecodesUprightAtFullSize) {
         << Name(c) << ": " << reason;
     ExpectUpright(b, kWidth, kHeight, Name(c));
     // The file path reads the same tag.
-    const std::string path = dir.Write("o" + std::to_string(c.orientation) + ".jpg", jpeg);
+    std::string file = std::to_string(c.orientation);
+    file += c.big_endian ? "-be.jpg" : ".jpg";
+    const std::string path = dir.Write(file, jpeg);
     TBitmap f;
     ASSERT_EQ(platform::DecodePictureFile(path, f), TDecodeStatus::kDecoded);
     ExpectUpright(f, kWidth, kHeight, Name(c) + " from a file");
@@ -88,19 +92,19 @@ TEST(ExifOrientation, EveryOrientationDecodesUprightAtFullSize) {
 }
 
 TEST(ExifOrientation, ReducedDecodeMeasuresTheRequestOnTheUprightPicture) {
-  // 32 x 12 is covered first at 1/2 (32 x 24). Measured on the stored sides instead, a picture
-  // stored 48 x 64 would need 3/4 and come out 48 x 36.
+  // 32 x 12 is covered first at 1/4 (40 x 24). Measured on the stored sides instead, a picture
+  // stored 96 x 160 would need 3/8 and come out 60 x 36.
   for (const TaggedCase& c : kTagged) {
     const std::string jpeg = TaggedJpeg(c);
     TBitmap b;
     ASSERT_EQ(platform::DecodePictureBytesCovering(reinterpret_cast<const uint8_t*>(jpeg.data()),
                                                    jpeg.size(), 32, 12, b),
               TDecodeStatus::kDecoded);
-    ExpectUpright(b, 32, 24, Name(c) + " at 1/2");
+    ExpectUpright(b, 40, 24, Name(c) + " at 1/4");
     ASSERT_EQ(platform::DecodePictureBytesCovering(reinterpret_cast<const uint8_t*>(jpeg.data()),
                                                    jpeg.size(), 1, 1, b),
               TDecodeStatus::kDecoded);
-    ExpectUpright(b, 8, 6, Name(c) + " at 1/8");
+    ExpectUpright(b, 20, 12, Name(c) + " at 1/8");
   }
 }
 
@@ -123,7 +127,7 @@ TEST(ExifOrientation, MissingOrDamagedTagsLeaveThePixelsAsStored) {
       {"only the EXIF signature", whole.substr(0, 6)},
       {"not TIFF after the signature", std::string("Exif\0\0", 6) + "XX\x2A\0garbage"},
   };
-  // Stored as 48 x 64: turned, the result would be 64 x 48.
+  // Stored as 96 x 160: turned, the result would be 160 x 96.
   const TBitmap stored = exifjpeg::Quadrants(kHeight, kWidth);
   const std::string plain = exifjpeg::Jpeg(stored);
   for (const auto& c : cases) {
@@ -136,7 +140,7 @@ TEST(ExifOrientation, MissingOrDamagedTagsLeaveThePixelsAsStored) {
         << c.name << ": " << reason;
     ExpectUpright(b, kHeight, kWidth, c.name);
     ASSERT_EQ(platform::DecodePictureBytesCovering(reinterpret_cast<const uint8_t*>(jpeg.data()),
-                                                   jpeg.size(), 24, 32, b),
+                                                   jpeg.size(), kHeight / 2, kWidth / 2, b),
               TDecodeStatus::kDecoded)
         << c.name;
     ExpectUpright(b, kHeight / 2, kWidth / 2, std::string(c.name) + " at 1/2");

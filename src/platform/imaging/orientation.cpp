@@ -40,10 +40,19 @@ bool ApplyOrientation(TBitmap& bitmap, int orientation) {
   upright.PixelFormat = bitmap.PixelFormat;
   const bool rows_from_bottom = orientation == 6 || orientation == 7;
   const bool columns_from_right = orientation == 7 || orientation == 8;
-  for (int y = 0; y < w; ++y) {
-    uint32_t* row = upright.Scanline(y);
-    const int sx = columns_from_right ? w - 1 - y : y;
-    for (int x = 0; x < h; ++x) row[x] = at(sx, rows_from_bottom ? h - 1 - x : x);
+  // Square tiles keep both the rows written and the columns read within the cache; walking
+  // whole columns of a photo would miss it on every pixel.
+  constexpr int kTile = 64;
+  for (int ty = 0; ty < w; ty += kTile) {
+    for (int tx = 0; tx < h; tx += kTile) {
+      for (int y = ty; y < std::min(ty + kTile, w); ++y) {
+        uint32_t* row = upright.Scanline(y);
+        const int sx = columns_from_right ? w - 1 - y : y;
+        for (int x = tx; x < std::min(tx + kTile, h); ++x) {
+          row[x] = at(sx, rows_from_bottom ? h - 1 - x : x);
+        }
+      }
+    }
   }
   bitmap = std::move(upright);
   return true;
