@@ -10,7 +10,7 @@ PACKAGES=(
   # toolchain
   build-essential g++ make cmake pkg-config
   # libraries the program links against
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev libexif-dev
   # fonts: Liberation Sans stands in for Arial; fontconfig finds it
   fontconfig fonts-liberation
   # software OpenGL, so the renderer works on machines without a GPU
@@ -21,6 +21,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # headless display and desktop tooling for end-to-end tests
   xvfb xauth xdotool x11-utils openbox imagemagick
+  # checks the installed desktop entry
+  desktop-file-utils
 )
 
 say() { printf 'install-deps: %s\n' "$*" >&2; }

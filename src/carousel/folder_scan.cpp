@@ -1,6 +1,7 @@
 // Filling the collection from a wildcard path.
 
 #include "carousel/pictoreel.h"
+#include "carousel/picture_names.h"
 #include "platform/fs/find_files.h"
 
 void TPictoreel::AddFolder(const std::string& pattern) {
@@ -15,4 +16,11 @@ void TPictoreel::AddPictureFile(const std::string& fullPath) {
   entry.SetFullCaption(fullPath);
   entry.SetThreadedPictureLocation(fullPath);
   entry.SetThreadStatus(stInitialized);
+}
+
+void TPictoreel::AddPictureFolder(const std::string& folder) {
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  for (const std::string& name : platform::FindFiles(prefix + "*")) {
+    if (carousel::IsPictureFileName(name)) AddPictureFile(prefix + name);
+  }
 }

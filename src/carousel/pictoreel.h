@@ -142,6 +142,9 @@ class TPictoreel : public TCustomControl {
   void AddFolder(const std::string& pattern);
   // Appends one queued entry for a file.
   void AddPictureFile(const std::string& fullPath);
+  // Appends one queued entry for every picture file of `folder` (see IsPictureFileName), in
+  // name order; a folder without '/' at the end gets one.
+  void AddPictureFolder(const std::string& folder);
 
   // --- selection (layout/) ----------------------------------------------------------------------
   void SelectImage(int Index);

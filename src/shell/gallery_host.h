@@ -1,10 +1,12 @@
 #pragma once
 // The gallery host: when the start-up timer fires it creates one carousel on the
-// panel, configures it, fills it from the picture folder beside the executable,
-// starts it, and from then on keeps it the size of the panel.
+// panel, configures it, fills it from the picture folder beside the executable (or
+// with the pictures the command line named), starts it, and from then on keeps it
+// the size of the panel.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TPictoreel;
 class TWinControl;
@@ -19,6 +21,8 @@ class TWirebenchInlineCode_3F77BF0 {
   void StartGallery();
   // The panel's resize handler: the carousel takes the panel's size.
   void FitToPanel();
+  // Shows exactly `files` instead of scanning a folder, with files[selected] in front.
+  void SetPictures(std::vector<std::string> files, int selected);
 
   // The carousel made by StartGallery; never freed by the host.
   TPictoreel* carousel = nullptr;
@@ -28,7 +32,16 @@ class TWirebenchInlineCode_3F77BF0 {
   std::function<TWinControl*()> panelDataInput;
   // The top-level window the carousel is first made a child of.
   TWinControl* mainWindow = nullptr;
-  // The folder to scan, ending in '/'; empty means the executable's folder plus
-  // "Images_Resized/".
+  // The folder whose pictures (every picture extension) are shown, ending in '/'; empty means
+  // the *.jpg files of DefaultPictureFolder().
   std::string pictureFolder;
+  // Set by SetPictures: the files shown instead of a folder, and the one in front.
+  bool picturesGiven = false;
+  std::vector<std::string> pictures;
+  int selectedPicture = 0;
 };
+
+// "Images_Resized/" in `executableFolder` (ending in '/'), as designed; when there is no such
+// folder but an installed viewer's PREFIX/share/pictoreel/Images_Resized/ exists beside
+// PREFIX/bin, that one.
+std::string DefaultPictureFolder(const std::string& executableFolder);

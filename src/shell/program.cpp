@@ -13,22 +13,7 @@ namespace shell {
 const char* const kInfoText =
     "\xD0\xA1\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xBE \xD0\xB2 Wirebench.";
 const char* const kInfoCaption = "Wirebench Info";
-
-TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  TCommandLine line;
-  if (!args.empty() && args[0] == "/ih") {
-    line.info = true;
-    return line;
-  }
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "--folder" && !args[i + 1].empty()) {
-      line.pictureFolder = args[i + 1];
-      if (line.pictureFolder.back() != '/') line.pictureFolder += '/';
-      ++i;
-    }
-  }
-  return line;
-}
+const char* const kVersion = PICTOREEL_VERSION;
 
 int RunProgram(const std::vector<std::string>& args) {
   const TCommandLine line = ParseCommandLine(args);
@@ -36,6 +21,15 @@ int RunProgram(const std::vector<std::string>& args) {
     platform::ShowInfoMessageBox(kInfoText, kInfoCaption);
     return 0;
   }
+  if (line.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::printf("pictoreel %s\n", kVersion);
+    return 0;
+  }
+  for (const std::string& message : line.messages) std::fprintf(stderr, "%s\n", message.c_str());
   TApplication app(std::make_unique<TSteadyClock>());
   std::string error;
   std::unique_ptr<TSdlHost> host = TSdlHost::Create(error);
@@ -47,6 +41,7 @@ int RunProgram(const std::vector<std::string>& args) {
     return 1;
   }
   auto scheme = std::make_unique<TClassMainForm_3E820F0>(host.get(), line.pictureFolder);
+  if (line.picturesGiven) scheme->galleryHost->SetPictures(line.pictures, line.selected);
   if (!host->Attach(*scheme->mainForm, error)) {
     std::fprintf(stderr, "pictoreel: cannot create the main window (%s)\n", error.c_str());
     return 1;

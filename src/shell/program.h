@@ -4,23 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_line.h"
+
 namespace shell {
-
-// What the command line asks for.
-struct TCommandLine {
-  bool info = false;          // "/ih" as the first argument, exactly
-  std::string pictureFolder;  // from --folder DIR, with a trailing '/'; empty: the default
-};
-
-// Reads the arguments after the program name. Only the first decides "/ih";
-// "--folder DIR" picks another picture folder; everything else is ignored.
-TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The information text and caption of "/ih", in UTF-8.
 extern const char* const kInfoText;
 extern const char* const kInfoCaption;
 
-// Runs the viewer; returns the exit code.
+// The program's version, as --version prints it.
+extern const char* const kVersion;
+
+// Runs the viewer; returns the exit code. --help and --version print to standard output and
+// return 0 without opening a window; with no display to open it says why on standard error
+// and returns 1.
 int RunProgram(const std::vector<std::string>& args);
 
 }  // namespace shell

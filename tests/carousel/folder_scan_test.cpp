@@ -48,6 +48,25 @@ TEST_F(FolderScanTest, HiddenFilesMatchingFoldersAndOtherCaseAreIncluded) {
             (std::vector<std::string>{".hidden.jpg", "UPPER.JPG", "folder.jpg", "read-only.jpg"}));
 }
 
+TEST_F(FolderScanTest, PictureFolderTakesEveryPictureExtensionInAnyCase) {
+  for (const char* name : {"a.JPEG", "b.jpe", "c.JFIF", "d.Png", "e.bmp", "f.GIF", "g.jpg",
+                           "notes.txt", "h.webp", "i.jpg.txt", "jpg", ".png", "k.tiff"}) {
+    dir.Write(name);
+  }
+  const std::vector<std::string> pictures = {"a.JPEG", "b.jpe", "c.JFIF", "d.Png",
+                                             "e.bmp",  "f.GIF", "g.jpg"};
+  c.AddPictureFolder(dir.Path());
+  EXPECT_EQ(Captions(), pictures);
+  EXPECT_EQ(c.Images()[0].FullCaption(), dir.Path() + "a.JPEG");
+  // Without the final '/' the folder is the same one.
+  TPictoreel other;
+  std::string bare = dir.Path();
+  bare.pop_back();
+  other.AddPictureFolder(bare);
+  ASSERT_EQ(other.Images().Count(), 7);
+  EXPECT_EQ(other.Images()[6].FullCaption(), dir.Path() + "g.jpg");
+}
+
 TEST_F(FolderScanTest, ScanningTwiceAppendsEverythingAgain) {
   dir.Write("x.jpg");
   c.AddFolder(dir.Path() + "*.jpg");

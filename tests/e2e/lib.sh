@@ -19,9 +19,11 @@ wait_for() {  # wait_for SECONDS COMMAND...
 }
 shot() { import -window root "$work/$1.png" 2>/dev/null; }
 # Starts an Xvfb of 1280 x 800 on a free-looking display number and exports DISPLAY.
+# -noreset: by default the server resets when its last client leaves, and a program started
+# during that reset cannot connect.
 start_xvfb() {  # start_xvfb FIRST_DISPLAY
   display=:$(($1 + RANDOM % 400))
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   export DISPLAY=$display
   wait_for 5 xdpyinfo || { echo "FAIL - Xvfb did not start"; exit 1; }

@@ -27,8 +27,10 @@ code=$?
 check "/ih without a display exits 0" test "$code" -eq 0
 check "/ih without a display prints the text" test "$out" = "Сделано в Wirebench."
 
+# -noreset: the server must not reset when the box's program, its last client, has left;
+# the next program started then could not connect.
 display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $viewer_pid $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
 viewer_pid=

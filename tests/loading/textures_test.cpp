@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "support/carousel_fixture.h"
+#include "support/exif_jpeg.h"
 
 namespace {
 
@@ -137,6 +138,24 @@ TEST_F(TexturesTest, SourcesTakeTheFirstRuleThatApplies) {
   EXPECT_EQ(c->LoadTextures(e, 0), E_FAIL) << "nothing was attempted: the sprite exists";
   EXPECT_TRUE(log.empty()) << "no source, no event";
   EXPECT_EQ(e.Texture.Get(), before.Get()) << "the texture is only replaced by a new picture";
+}
+
+TEST_F(TexturesTest, PhotoStoredOnItsSideIsSizedUpright) {
+  // A camera's 160 x 120 picture tagged "turn clockwise" (EXIF orientation 6).
+  Start(1);
+  const std::string file =
+      folder.Write("phone.jpg", exifjpeg::WithApp1(exifjpeg::Jpeg(exifjpeg::Quadrants(160, 120)),
+                                                   exifjpeg::OrientationBlock(6)));
+  c->SetImageQuality(iqFull);
+  TPictoreelImage& e = Entry(0);
+  c->SetLoadingState(true);
+  e.SetPictureLocation(file);
+  c->SetLoadingState(false);
+  ASSERT_EQ(c->LoadTextures(e, 0), S_OK);
+  EXPECT_EQ(e.SourceWidth, 120);
+  EXPECT_EQ(e.SourceHeight, 160);
+  EXPECT_EQ(e.TextureWidth, 120);
+  EXPECT_EQ(e.TextureHeight, 160);
 }
 
 TEST_F(TexturesTest, FilesThatCannotBeOpenedOrDecodedHaveTheirOwnOutcomes) {

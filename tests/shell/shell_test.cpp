@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "carousel/pictoreel.h"
 #include "platform/app/headless_host.h"
 #include "shell/main_scheme.h"
@@ -130,6 +132,45 @@ TEST_F(ShellTest, EmptyFolderGivesAnEmptyCarouselFilledWithItsColour) {
   // Without pictures a colour change fills at once.
   Carousel()->SetBackColor(clRed);
   EXPECT_EQ(host.Surface().Pixel(100, 100) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(ShellTest, GivenPicturesAreShownExactlyWithTheChosenOneInFront) {
+  dir.Write("c.png");
+  scheme->galleryHost->SetPictures(
+      {dir.Path() + "b.jpg", dir.Path() + "c.png", dir.Path() + "b.jpg"}, 1);
+  Start();
+  Advance(200);
+  ASSERT_NE(Carousel(), nullptr);
+  ASSERT_EQ(Carousel()->Images().Count(), 3);
+  EXPECT_EQ(Carousel()->Images()[0].FullCaption(), dir.Path() + "b.jpg");
+  EXPECT_EQ(Carousel()->Images()[1].FullCaption(), dir.Path() + "c.png");
+  EXPECT_EQ(Carousel()->Images()[2].FullCaption(), dir.Path() + "b.jpg");
+  EXPECT_EQ(Carousel()->CurrentIndex(), 1);
+}
+
+TEST_F(ShellTest, FolderFromTheCommandLineTakesEveryPictureExtension) {
+  dir.Write("c.PNG");
+  dir.Write("d.gif");
+  dir.Write("e.txt");
+  Start();
+  Advance(200);
+  ASSERT_NE(Carousel(), nullptr);
+  ASSERT_EQ(Carousel()->Images().Count(), 4);
+  EXPECT_EQ(Carousel()->Images()[2].Caption(), "c.PNG");
+  EXPECT_EQ(Carousel()->Images()[3].Caption(), "d.gif");
+}
+
+TEST(DefaultPictureFolder, BesideTheProgramFirstThenTheInstalledSamples) {
+  TempFolder prefix;
+  const std::string bin = prefix.Path() + "bin/";
+  const std::string beside = bin + "Images_Resized/";
+  const std::string installed = bin + "../share/pictoreel/Images_Resized/";
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(DefaultPictureFolder(bin), beside) << "neither exists: the designed place";
+  std::filesystem::create_directories(installed);
+  EXPECT_EQ(DefaultPictureFolder(bin), installed);
+  std::filesystem::create_directories(beside);
+  EXPECT_EQ(DefaultPictureFolder(bin), beside);
 }
 
 TEST(CommandLine, OnlyExactFirstArgumentShowsTheInformation) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/app/renderer_canvas.h"
 #include "platform/gfx/gfx_output.h"
@@ -125,6 +126,24 @@ std::shared_ptr<TGfxOutput> TSdlHost::GraphicsOutput() {
 std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  // When neither an X server nor a Wayland compositor answers, SDL falls back to drivers that
+  // show nothing, and the program would run unseen until killed. Those are only right when
+  // asked for by name in SDL_VIDEODRIVER.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
+                                               SDL_strcasecmp(driver, "dummy") == 0 ||
+                                               SDL_strcasecmp(driver, "evdev") == 0);
+  if (invisible && (asked == nullptr || SDL_strcasestr(asked, driver) == nullptr)) {
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    error = std::string("no X server or Wayland compositor could be reached (DISPLAY ") +
+            (display && *display ? std::string("is ") + display : std::string("is not set")) +
+            ", WAYLAND_DISPLAY " +
+            (wayland && *wayland ? std::string("is ") + wayland : std::string("is not set")) + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   std::unique_ptr<TSdlHost> host(new TSdlHost());

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,32 @@ bool CheckPictureSize(int64_t width, int64_t height, std::string& reason);
 // or breaks a limit.
 bool CheckHeaderSize(TPictureFormat format, const uint8_t* data, size_t size, std::string& reason);
 
-// Decodes a JPEG into `out` with TurboJPEG. On failure `out` is 0x0 and `reason` says why.
+// The EXIF orientation that leaves the pixels as they are stored.
+inline constexpr int kOrientationAsStored = 1;
+
+// The EXIF orientation (1 to 8) of the JPEG in `data`, read with libexif from the main
+// picture's directory. A missing, damaged or out-of-range tag gives kOrientationAsStored.
+int ReadExifOrientation(const uint8_t* data, size_t size);
+
+// True for the orientations 5 to 8, whose upright picture has width and height exchanged.
+bool OrientationSwapsSides(int orientation);
+
+// Turns `bitmap`, decoded as stored, upright for EXIF `orientation`; values outside 2..8
+// change nothing. False (the bitmap unchanged) when the turned copy does not fit in memory.
+bool ApplyOrientation(TBitmap& bitmap, int orientation);
+
+// The least size, in pixels of the upright picture, a reduced decode must still cover.
+struct TCoverSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Decodes a JPEG into `out` with TurboJPEG and turns it upright by its EXIF orientation. With
+// `cover`, at the smallest DCT scale from 1/8 to 1/1 whose upright result still covers it (1/1
+// when none does); without, at full size. On failure `out` is 0x0 and `reason` says why.
+TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverSize> cover,
+                         TBitmap& out, std::string& reason);
+// The same at full size.
 TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::string& reason);
 
 // Decodes a PNG, BMP or GIF into `out` with SDL2_image, compositing over white. The header

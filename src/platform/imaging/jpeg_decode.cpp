@@ -1,4 +1,5 @@
-// JPEG decoding with TurboJPEG, straight into the bitmap's rows.
+// JPEG decoding with TurboJPEG, straight into the bitmap's rows, at full size or at a reduced
+// DCT scale, then turned upright by the picture's EXIF orientation.
 
 #include <turbojpeg.h>
 
@@ -85,9 +86,36 @@ void ConvertCmykPixels(TBitmap& out, bool inverted) {
   }
 }
 
+// The smallest TurboJPEG scale from 1/8 to 1/1 at which a JPEG stored as stored_width x
+// stored_height with EXIF `orientation` still covers `cover` once upright; 1/1 when none does.
+tjscalingfactor ChooseJpegScale(int stored_width, int stored_height, int orientation,
+                                const TCoverSize& cover) {
+  // The request is for the upright picture; compare it with the stored sides it becomes.
+  const int want_across = OrientationSwapsSides(orientation) ? cover.height : cover.width;
+  const int want_down = OrientationSwapsSides(orientation) ? cover.width : cover.height;
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  tjscalingfactor best{1, 1};
+  for (int i = 0; factors != nullptr && i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    // Only reductions, and none below 1/8 (the DCT's own limit).
+    if (f.num <= 0 || f.denom <= 0 || f.num > f.denom || f.num * 8 < f.denom) continue;
+    if (TJSCALED(stored_width, f) < want_across || TJSCALED(stored_height, f) < want_down) {
+      continue;
+    }
+    if (int64_t{f.num} * best.denom < int64_t{best.num} * f.denom) best = f;
+  }
+  return best;
+}
+
 }  // namespace
 
 TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::string& reason) {
+  return DecodeJpeg(data, size, std::nullopt, out, reason);
+}
+
+TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverSize> cover,
+                         TBitmap& out, std::string& reason) {
   out.SetSize(0, 0);
   const TjHandle tj(tjInitDecompress());
   if (!tj) {
@@ -109,6 +137,12 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::st
     }
   }
   if (!CheckPictureSize(width, height, reason)) return TDecodeStatus::kCannotDecode;
+  const int orientation = ReadExifOrientation(data, size);
+  if (cover) {
+    const tjscalingfactor scale = ChooseJpegScale(width, height, orientation, *cover);
+    width = TJSCALED(width, scale);
+    height = TJSCALED(height, scale);
+  }
   if (!out.SetSize(width, height)) {
     reason = "not enough memory for " + std::to_string(width) + " x " + std::to_string(height) +
              " pixels";
@@ -130,6 +164,11 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::st
     }
   }
   if (cmyk) ConvertCmykPixels(out, HasAdobeMarker(data, size));
+  if (!ApplyOrientation(out, orientation)) {
+    reason = "not enough memory to turn the picture upright";
+    out.SetSize(0, 0);
+    return TDecodeStatus::kCannotDecode;
+  }
   return TDecodeStatus::kDecoded;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/imaging/picture_decoder.h"
 
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/imaging/decoders.h"
@@ -10,7 +11,8 @@ namespace {
 
 using detail::TPictureFormat;
 
-TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size, TBitmap& out,
+TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
+                               std::optional<detail::TCoverSize> cover, TBitmap& out,
                                std::string& reason) {
   if (size == 0) {
     reason = "the file is empty";
@@ -23,7 +25,7 @@ TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size, TBitmap& out,
   const TPictureFormat format = detail::SniffFormat(data, size);
   switch (format) {
     case TPictureFormat::kJpeg:
-      return detail::DecodeJpeg(data, size, out, reason);
+      return detail::DecodeJpeg(data, size, cover, out, reason);
     case TPictureFormat::kPng:
     case TPictureFormat::kGif:
     case TPictureFormat::kBmp:
@@ -70,6 +72,27 @@ TDecodeStatus Guarded(TBitmap& out, std::string* reason, Decode&& decode) {
   return status;
 }
 
+TDecodeStatus DecodeFile(const std::string& path, std::optional<detail::TCoverSize> cover,
+                         TBitmap& out, std::string* reason) {
+  return Guarded(out, reason, [&](std::string& why) {
+    std::vector<uint8_t> bytes;
+    const TDecodeStatus read = detail::ReadRegularFile(path, bytes, why);
+    if (read != TDecodeStatus::kDecoded) return read;
+    return DecodeKnownBytes(bytes.data(), bytes.size(), cover, out, why);
+  });
+}
+
+TDecodeStatus DecodeBytes(const uint8_t* data, size_t size, std::optional<detail::TCoverSize> cover,
+                          TBitmap& out, std::string* reason) {
+  return Guarded(out, reason, [&](std::string& why) {
+    if (data == nullptr && size != 0) {
+      why = "no data";
+      return TDecodeStatus::kCannotDecode;
+    }
+    return DecodeKnownBytes(data, size, cover, out, why);
+  });
+}
+
 }  // namespace
 
 const char* ToString(TDecodeStatus status) {
@@ -85,23 +108,22 @@ const char* ToString(TDecodeStatus status) {
 }
 
 TDecodeStatus DecodePictureFile(const std::string& path, TBitmap& out, std::string* reason) {
-  return Guarded(out, reason, [&](std::string& why) {
-    std::vector<uint8_t> bytes;
-    const TDecodeStatus read = detail::ReadRegularFile(path, bytes, why);
-    if (read != TDecodeStatus::kDecoded) return read;
-    return DecodeKnownBytes(bytes.data(), bytes.size(), out, why);
-  });
+  return DecodeFile(path, std::nullopt, out, reason);
 }
 
 TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
                                  std::string* reason) {
-  return Guarded(out, reason, [&](std::string& why) {
-    if (data == nullptr && size != 0) {
-      why = "no data";
-      return TDecodeStatus::kCannotDecode;
-    }
-    return DecodeKnownBytes(data, size, out, why);
-  });
+  return DecodeBytes(data, size, std::nullopt, out, reason);
+}
+
+TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int height,
+                                        TBitmap& out, std::string* reason) {
+  return DecodeFile(path, detail::TCoverSize{width, height}, out, reason);
+}
+
+TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,
+                                         TBitmap& out, std::string* reason) {
+  return DecodeBytes(data, size, detail::TCoverSize{width, height}, out, reason);
 }
 
 }  // namespace platform

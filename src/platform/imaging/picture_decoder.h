@@ -33,7 +33,10 @@ const char* ToString(TDecodeStatus status);
 // frame). Only regular files are read (symbolic links to them are followed); FIFOs, devices and
 // directories are refused without blocking.
 //
-// kDecoded: `out` has the picture's own pixel size and only opaque pixels (alpha 0xFF);
+// A JPEG is turned upright by its EXIF orientation tag (read with libexif); a missing, damaged
+// or out-of-range tag leaves it as stored.
+//
+// kDecoded: `out` has the picture's own pixel size (upright) and only opaque pixels (alpha 0xFF);
 // transparent and translucent pixels are composited over white. A JPEG that ends early but has
 // an intact header decodes too, as image viewers show it: what is missing comes out grey.
 // kCannotOpen: the path does not name a readable regular file (missing, dangling or looping
@@ -51,5 +54,17 @@ TDecodeStatus DecodePictureFile(const std::string& path, TBitmap& out,
 // The same for picture bytes already in memory: no file checks, the same formats and limits.
 TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
                                  std::string* reason = nullptr);
+
+// DecodePictureFile for a picture shown no larger than width x height: a JPEG is decoded at the
+// smallest DCT scale from 1/8 to 1/1 whose result still covers width x height, both measured on
+// the upright picture (a side asked as 0 or less takes any size). A JPEG too small to cover the
+// request at any reduction, and every other format, decodes at full size. Statuses, limits and
+// orientation are those of DecodePictureFile.
+TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int height,
+                                        TBitmap& out, std::string* reason = nullptr);
+
+// DecodePictureFileCovering for picture bytes already in memory.
+TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,
+                                         TBitmap& out, std::string* reason = nullptr);
 
 }  // namespace platform
