@@ -57,16 +57,19 @@ TPictoreel::TPictoreel(TComponent* owner) : TCustomControl(owner) {
   FImageStripPosition = ispAuto;
 
   TTimerService& timers = TApplication::Instance().Timers();
-  CarouselTimer = std::make_unique<TTimer>(
-      timers, [this] { CarouselTimerTick(); }, 10, false);
-  RoloDexTimer = std::make_unique<TTimer>(
-      timers, [this] { RoloDexTimerTick(); }, 10, false);
-  BookTimer = std::make_unique<TTimer>(
-      timers, [this] { BookTimerTick(); }, 10, false);
-  ConicalStripTimer = std::make_unique<TTimer>(
-      timers, [this] { ConicalStripTimerTick(); }, 10, false);
-  ImageBandTimer = std::make_unique<TTimer>(
-      timers, [this] { ImageBandTimerTick(); }, 10, false);
+  // Each tick runs as many motion steps as the time since the previous one calls for.
+  const auto makeTimer = [&](void (TPictoreel::*tick)()) {
+    auto timer = std::make_unique<TTimer>(timers, nullptr, 10, false);
+    TTimer* t = timer.get();
+    t->SetOnTimer([this, t, tick] { RunTimerSteps(*t, tick); });
+    t->SetCatchUpLimit(kMaxStepsPerTick);
+    return timer;
+  };
+  CarouselTimer = makeTimer(&TPictoreel::CarouselTimerTick);
+  RoloDexTimer = makeTimer(&TPictoreel::RoloDexTimerTick);
+  BookTimer = makeTimer(&TPictoreel::BookTimerTick);
+  ConicalStripTimer = makeTimer(&TPictoreel::ConicalStripTimerTick);
+  ImageBandTimer = makeTimer(&TPictoreel::ImageBandTimerTick);
 
   FAnimationFactor = 15;
   FImageRowCount = 3;

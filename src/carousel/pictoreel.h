@@ -211,6 +211,11 @@ class TPictoreel : public TCustomControl {
   }
 
   // --- arrangement timers (layout/) -----------------------------------------------------------
+  // A tick that comes late stands for this many 10 ms steps at most.
+  static constexpr int kMaxStepsPerTick = 25;
+  // Runs the steps a tick of timer stands for, each one tick of the arrangement; only
+  // the last one draws, and a frame whose drawing was left out is drawn at the end.
+  void RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)());
   void CarouselTimerTick();
   void RoloDexTimerTick();
   void BookTimerTick();
@@ -294,6 +299,18 @@ class TPictoreel : public TCustomControl {
   void ReleaseResources(bool includeDevice);
   void StopAnimationTimers();
   void RenderFrame();
+  // The frame proper: with StepState, the per-frame state changes of the pictures (a
+  // delivered picture's textures, the glow's fade) happen as it draws; without, it
+  // draws the state as it stands.
+  void DrawFrame(bool StepState);
+  // What a frame changes besides pixels, for a step whose drawing is left out.
+  void AdvanceFrameState();
+  // The back-to-front draw list of the current arrangement into LastDrawOrder.
+  void MakeDrawOrder();
+  // Takes the picture the loader delivered: textures, vertices and start place.
+  void TakeDeliveredPicture(TPictoreelImage& Image);
+  // Whether the glow shows around the picture; with Step, its fade moves on a step.
+  bool UpdateGlow(TPictoreelImage& Image, bool Step);
   // Draw lists of one frame (indexes into the collection).
   void OrderAroundSelection(std::vector<int>& Order);
   void OrderBand(std::vector<int>& Order);
@@ -307,7 +324,11 @@ class TPictoreel : public TCustomControl {
   void UploadPictureVertices(TPictoreelImage& Image, const VertexBlock& Block);
   void UploadGlowVertices(TPictoreelImage& Image, const VertexBlock& Block);
   void ApplyWorldTransform(TPictoreelImage& Image);
-  void DrawPicture(TPictoreelImage& Image);
+  // The image strip scales a picture about its centre; the others about their pivot.
+  void UpdatePivot(TPictoreelImage& Image);
+  void DrawPicture(TPictoreelImage& Image, bool StepState = true);
+  void DrawPictureQuads(TPictoreelImage& Image);
+  void DrawGlow(TPictoreelImage& Image);
   void DrawScrollBar();
   void FillBackground();
   void BuildScrollBar();
@@ -333,6 +354,10 @@ class TPictoreel : public TCustomControl {
   int32_t PreviousImage = 0;
   int32_t PreviousWindowImage = 0;
   int32_t WindowEnd = 9;
+  // Set while the steps of a late tick run: frames are not drawn, only stepped.
+  bool SkipDrawing = false;
+  // A frame was stepped without being drawn since the last one drawn.
+  bool FramePending = false;
   bool AtRest = false;
   bool ZoomAtRest = true;
   bool FlipAtRest = true;

@@ -104,3 +104,20 @@ void TPictoreel::StepBecomingUnselected(TPictoreelImage& Image) {
   if (!Image.NormalScaleDone) Image.NormalScaleDone = StepNormalScale(Image);
   if (Image.UnskewDone && Image.NormalScaleDone) Image.BecomingUnselected = false;
 }
+
+void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
+  const int steps = timer.StepsDue();
+  for (int k = 0; k < steps; ++k) {
+    if (IsDestroying() || !timer.Enabled()) break;
+    // Only the last step draws; the others do everything else a tick does.
+    SkipDrawing = k + 1 < steps;
+    (this->*tick)();
+  }
+  SkipDrawing = false;
+  // The run ended at rest after steps that were not drawn: the place they reached is
+  // drawn once, as it stands.
+  if (FramePending && !IsDestroying() && DeviceReady && Device && FImages->Count() > 0) {
+    DrawFrame(false);
+  }
+  FramePending = false;
+}

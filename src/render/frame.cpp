@@ -3,6 +3,7 @@
 // control is idle. Also the paint handler and the background fill.
 
 #include <algorithm>
+#include <functional>
 
 #include "carousel/pictoreel.h"
 #include "layout/numbers.h"
@@ -128,40 +129,78 @@ void TPictoreel::RenderFrame() {
       return;
     }
   }
+  if (SkipDrawing) {
+    AdvanceFrameState();
+    FramePending = true;
+    return;
+  }
+  DrawFrame(true);
+}
+
+void TPictoreel::MakeDrawOrder() {
+  LastDrawOrder.clear();
+  switch (FAnimationMode) {
+    case amCarousel:
+    case amConicalInnerBand:
+    case amConicalOuterBand:
+    case amImageStrip:
+      OrderAroundSelection(LastDrawOrder);
+      break;
+    case amImageBandLeft:
+    case amImageBandRight:
+      OrderBand(LastDrawOrder);
+      break;
+    case amRoloDex:
+    case amBook:
+      OrderTurning(LastDrawOrder);
+      break;
+  }
+}
+
+namespace {
+
+// Every picture's screen rectangle, for hit testing, from its place and scale.
+void RecordBounds(TPictoreelImages& images, int pictureWidth,
+                  const std::function<int(const TPictoreelImage&)>& layoutHeight) {
+  for (int i = 0; i < images.Count(); ++i) {
+    TPictoreelImage& e = images.Items(i);
+    const double px = e.PivotX, py = e.PivotY;
+    e.Bounds.left = layout::NearestF(px + (e.PosX - px * e.ScaleX));
+    e.Bounds.top = layout::NearestF(py + (e.PosY - py * e.ScaleY));
+    e.Bounds.width = layout::NearestF(static_cast<double>(e.ScaleX) * pictureWidth);
+    e.Bounds.height = layout::NearestF(static_cast<double>(layoutHeight(e)) * e.ScaleY);
+  }
+}
+
+}  // namespace
+
+void TPictoreel::AdvanceFrameState() {
+  MakeDrawOrder();
+  for (const int i : LastDrawOrder) {
+    if (i < 0 || i >= FImages->Count()) continue;
+    TPictoreelImage& e = FImages->Items(i);
+    TakeDeliveredPicture(e);
+    if (!e.EntrySprite) continue;
+    UpdatePivot(e);
+    UpdateGlow(e, true);
+  }
+  RecordBounds(*FImages, FPictureWidth, [this](const TPictoreelImage& e) { return LayoutHeight(e); });
+}
+
+void TPictoreel::DrawFrame(bool StepState) {
+  FramePending = false;
   Device->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer,
                 platform::D3DColor(FBackColor, 0), 1.0f, 0);
   if (Succeeded(Device->BeginScene())) {
-    LastDrawOrder.clear();
-    switch (FAnimationMode) {
-      case amCarousel:
-      case amConicalInnerBand:
-      case amConicalOuterBand:
-      case amImageStrip:
-        OrderAroundSelection(LastDrawOrder);
-        break;
-      case amImageBandLeft:
-      case amImageBandRight:
-        OrderBand(LastDrawOrder);
-        break;
-      case amRoloDex:
-      case amBook:
-        OrderTurning(LastDrawOrder);
-        break;
-    }
+    MakeDrawOrder();
     for (const int i : LastDrawOrder) {
-      if (i >= 0 && i < FImages->Count()) DrawPicture(FImages->Items(i));
+      if (i >= 0 && i < FImages->Count()) DrawPicture(FImages->Items(i), StepState);
     }
     TPictoreelImage& sel = FImages->Items(CurrentIndex());
     if (!sel.Caption().empty()) DrawCaption(sel);
     DrawScrollBar();
-    for (int i = 0; i < FImages->Count(); ++i) {
-      TPictoreelImage& e = FImages->Items(i);
-      const double px = e.PivotX, py = e.PivotY;
-      e.Bounds.left = layout::NearestF(px + (e.PosX - px * e.ScaleX));
-      e.Bounds.top = layout::NearestF(py + (e.PosY - py * e.ScaleY));
-      e.Bounds.width = layout::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
-      e.Bounds.height = layout::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
-    }
+    RecordBounds(*FImages, FPictureWidth,
+                 [this](const TPictoreelImage& e) { return LayoutHeight(e); });
     Device->EndScene();
   }
   Device->Present();

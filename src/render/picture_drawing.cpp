@@ -31,6 +31,16 @@ void TPictoreel::UploadGlowVertices(TPictoreelImage& Image, const VertexBlock& B
 }
 
 void TPictoreel::ApplyWorldTransform(TPictoreelImage& Image) {
+  UpdatePivot(Image);
+  TGfxMatrix world;
+  const TGfxVector2 pivot{Image.PivotX, Image.PivotY};
+  const TGfxVector2 scaling{Image.ScaleX, Image.ScaleY};
+  const TGfxVector2 translation{Image.PosX, Image.PosY};
+  GfxMatrixTransformation2D(world, &pivot, 0, &scaling, &pivot, 0, &translation);
+  Device->SetTransform(gfx::kTransformWorld, world);
+}
+
+void TPictoreel::UpdatePivot(TPictoreelImage& Image) {
   if (FAnimationMode == amImageStrip) {
     Image.PivotX = static_cast<float>(FPictureWidth) / 2.0f;
     int h = FPictureHeight;
@@ -47,27 +57,29 @@ void TPictoreel::ApplyWorldTransform(TPictoreelImage& Image) {
     }
     Image.PivotY = static_cast<float>(h) / 2.0f;
   }
-  TGfxMatrix world;
-  const TGfxVector2 pivot{Image.PivotX, Image.PivotY};
-  const TGfxVector2 scaling{Image.ScaleX, Image.ScaleY};
-  const TGfxVector2 translation{Image.PosX, Image.PosY};
-  GfxMatrixTransformation2D(world, &pivot, 0, &scaling, &pivot, 0, &translation);
-  Device->SetTransform(gfx::kTransformWorld, world);
 }
 
-void TPictoreel::DrawPicture(TPictoreelImage& Image) {
-  const int index = Image.Index();
-  if (Image.LoadedByThread) {
-    // The loader delivered a new picture: its textures, vertices and start place.
-    Image.VerticesReady = false;
-    Image.TexturesReady = false;
-    EnsureImageReady(Image);
-    PlaceImage(Image, Image.StripColumn, Image.StripRow,
-               static_cast<float>((Width() - FPictureWidth) / 2),
-               static_cast<float>((Height() - LayoutHeight(Image)) / 2), index);
-    Image.LoadedByThread = false;
-  }
+void TPictoreel::TakeDeliveredPicture(TPictoreelImage& Image) {
+  if (!Image.LoadedByThread) return;
+  // The loader delivered a new picture: its textures, vertices and start place.
+  Image.VerticesReady = false;
+  Image.TexturesReady = false;
+  EnsureImageReady(Image);
+  PlaceImage(Image, Image.StripColumn, Image.StripRow,
+             static_cast<float>((Width() - FPictureWidth) / 2),
+             static_cast<float>((Height() - LayoutHeight(Image)) / 2), Image.Index());
+  Image.LoadedByThread = false;
+}
+
+void TPictoreel::DrawPicture(TPictoreelImage& Image, bool StepState) {
+  if (StepState) TakeDeliveredPicture(Image);
   if (!Image.EntrySprite) return;
+  DrawPictureQuads(Image);
+  if (UpdateGlow(Image, StepState)) DrawGlow(Image);
+}
+
+void TPictoreel::DrawPictureQuads(TPictoreelImage& Image) {
+  const int index = Image.Index();
   const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
   Image.EntrySprite->Begin(gfx::kSpriteAlphaBlend);
   UploadPictureVertices(Image, FAnimationMode == amBook && !Image.FlippingToAlternate
@@ -123,7 +135,9 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
     mirror();
   }
   Image.EntrySprite->End();
+}
 
+bool TPictoreel::UpdateGlow(TPictoreelImage& Image, bool Step) {
   // The glow shows only around a flat, unturned picture at rest.
   const VertexBlock& q = Image.Vertices->PictureQuad;
   const float lh = static_cast<float>(LayoutHeight(Image));
@@ -133,8 +147,9 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
                     FAnimationMode != amBook;
   if (!glow) {
     Image.GlowAlpha = 0;
-    return;
+    return false;
   }
+  if (!Step) return true;
   if (FGlowAnimation) {
     const int a = Image.GlowAlpha;
     int next = layout::NearestF(a + std::abs(a - 255) / static_cast<double>(StepDivisor()));
@@ -148,6 +163,10 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
   } else {
     Image.GlowAlpha = 255;
   }
+  return true;
+}
+
+void TPictoreel::DrawGlow(TPictoreelImage& Image) {
   if (!SceneSprite) return;
   SceneSprite->Begin(gfx::kSpriteAlphaBlend);
   ApplyWorldTransform(Image);

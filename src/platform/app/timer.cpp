@@ -57,7 +57,24 @@ TTimer::~TTimer() {
 }
 
 void TTimer::Restart() {
-  deadline_ = service_.Clock().NowMs() + interval_;
+  stepsCountedTo_ = service_.Clock().NowMs();
+  deadline_ = stepsCountedTo_ + interval_;
+}
+
+void TTimer::CountSteps(uint64_t now) {
+  const uint64_t elapsed = now > stepsCountedTo_ ? now - stepsCountedTo_ : 0;
+  uint64_t steps = interval_ > 0 ? elapsed / interval_ : 1;
+  if (steps < 1) steps = 1;
+  if (steps > static_cast<uint64_t>(catchUpLimit_)) {
+    // The rest of a long stall is dropped.
+    steps = static_cast<uint64_t>(catchUpLimit_);
+    stepsCountedTo_ = now;
+  } else {
+    // What is left of an interval counts towards the next tick; a tick that came early
+    // does not run ahead of the clock.
+    stepsCountedTo_ = std::min(stepsCountedTo_ + steps * interval_, now);
+  }
+  stepsDue_ = static_cast<int>(steps);
 }
 
 void TTimer::SetInterval(uint32_t ms) {
@@ -89,6 +106,7 @@ void TTimer::Fire(uint64_t now) {
   do {
     pending_ = false;
     ++ticks_;
+    CountSteps(service_.Clock().NowMs());
     if (autoStopCount_ > 0 && ticks_ >= autoStopCount_) SetEnabled(false);
     if (onTimer_) {
       inHandler_ = true;

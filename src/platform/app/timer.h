@@ -62,6 +62,15 @@ class TTimer {
   // When false, a tick that comes due while the handler is running is dropped.
   void SetQueueReentrantTicks(bool queue) { queueReentrant_ = queue; }
   bool QueueReentrantTicks() const { return queueReentrant_; }
+  // How many whole intervals a handler may make up for when its tick comes late: 1 (the
+  // default) means none, every tick counts as one interval. With a larger limit,
+  // StepsDue() tells the running handler how many intervals have passed since the
+  // previous tick (at least 1); intervals beyond the limit are dropped, so that a long
+  // stall does not turn into a jump.
+  void SetCatchUpLimit(int limit) { catchUpLimit_ = limit < 1 ? 1 : limit; }
+  int CatchUpLimit() const { return catchUpLimit_; }
+  // Inside the handler: the intervals this tick stands for.
+  int StepsDue() const { return stepsDue_; }
   // Ticks delivered since creation.
   int TickCount() const { return ticks_; }
   // Ticks dropped because the handler was still running.
@@ -72,6 +81,7 @@ class TTimer {
   friend class TTimerService;
   void Fire(uint64_t now);
   void Restart();
+  void CountSteps(uint64_t now);
 
   TTimerService& service_;
   std::function<void()> onTimer_;
@@ -81,6 +91,10 @@ class TTimer {
   bool pending_ = false;
   bool queueReentrant_ = true;
   int autoStopCount_ = 0;
+  int catchUpLimit_ = 1;
+  int stepsDue_ = 1;
+  // The time up to which intervals have been handed to the handler.
+  uint64_t stepsCountedTo_ = 0;
   int ticks_ = 0;
   int dropped_ = 0;
   uint64_t deadline_ = 0;

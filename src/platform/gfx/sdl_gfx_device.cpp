@@ -216,7 +216,21 @@ HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
   }
   SDL_Texture* tex = nullptr;
   if (texture_) tex = static_cast<TSdlGfxTexture*>(texture_.Get())->Handle();
-  const SDL_BlendMode mode = blending_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  // Our textures are opaque, so a textured list whose vertices are all opaque white blends
+  // nothing: drawn without blending it gives the same pixels, and the software rasterizer
+  // then takes its direct-copy path instead of the per-pixel blend.
+  bool blend = blending_;
+  if (blend && tex) {
+    blend = false;
+    for (const SDL_Vertex& v : vertices_) {
+      const SDL_Color& c = v.color;
+      if ((c.r & c.g & c.b & c.a) != 255) {
+        blend = true;
+        break;
+      }
+    }
+  }
+  const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   if (tex) {
     SDL_SetTextureBlendMode(tex, mode);
   } else {
