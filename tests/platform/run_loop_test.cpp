@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "support/app_fixture.h"
 
@@ -29,6 +30,32 @@ TEST_F(TimerTest, FiresEveryIntervalAndOnceWhenLate) {
   timer.SetEnabled(false);
   Advance(100);
   EXPECT_EQ(ticks, 5);
+}
+
+TEST_F(TimerTest, ALateTickTellsHowManyIntervalsItStandsFor) {
+  std::vector<int> due;
+  TTimer timer(App().Timers(), nullptr, 10, false);
+  timer.SetOnTimer([&] { due.push_back(timer.StepsDue()); });
+  timer.SetCatchUpLimit(25);
+  timer.SetEnabled(true);
+  // Gaps between ticks as the clock moves in one jump each; 15 ms leaves 5 ms over that
+  // the next tick makes up, 1000 ms is cut at the limit and the rest is dropped.
+  const struct {
+    uint64_t gap;
+    int steps;
+  } cases[] = {{10, 1}, {20, 2}, {15, 1}, {15, 2}, {50, 5}, {1000, 25}, {10, 1}, {250, 25}};
+  for (const auto& k : cases) {
+    due.clear();
+    App().ManualClock()->Advance(k.gap);
+    App().ProcessMessages();
+    ASSERT_EQ(due, std::vector<int>{k.steps}) << "after a gap of " << k.gap << " ms";
+  }
+  // Without a limit every tick stands for one interval, however late.
+  timer.SetCatchUpLimit(1);
+  due.clear();
+  App().ManualClock()->Advance(70);
+  App().ProcessMessages();
+  EXPECT_EQ(due, std::vector<int>{1});
 }
 
 TEST_F(TimerTest, AutoStopCountOfOneFiresOnce) {
