@@ -113,6 +113,11 @@ int TPictoreel::VisibleStart() {
     if (std::abs(s - P) > h) {
       if (s > P) f = P;
       if (s < P) f = s - h;
+    } else {
+      // The window reaches one picture further to the right than the first in view
+      // is from the selection; the left side gets the same one more, so that the
+      // picture partly shown at the left edge is drawn and loaded too.
+      f -= 1;
     }
   }
   return std::max(0, std::min(f, count - 1));

@@ -52,7 +52,8 @@ TEST_F(LoadPoliciesTest, OnDemandAndReleaseGivesBackTexturesOutsideTheWindowOnly
   ASSERT_TRUE(Entry(2).AlternateTexture);
   c->SelectImage(15);
   c->SelectImage(16);
-  EXPECT_EQ(Textured(), Range(14, 20));
+  // The window: one picture beyond the first in view on the left, as on the right.
+  EXPECT_EQ(Textured(), Range(13, 20));
   EXPECT_FALSE(Entry(3).TexturesReady);
   EXPECT_TRUE(Entry(2).AlternateTexture) << "alternate textures stay";
   EXPECT_TRUE(Entry(2).EntrySprite) << "so do sprites";

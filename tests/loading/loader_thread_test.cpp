@@ -64,10 +64,10 @@ TEST_F(LoaderTest, DecodesOnlyTheWindowAtLowPriorityAndHandsOverThePictures) {
   // Moving the window brings the loader to the entries there, and only there.
   c->SetImageSelected(25);
   ASSERT_TRUE(WaitUntil([&] { return Loaded(c->VisibleStart(), c->VisibleEnd()); }));
-  EXPECT_EQ(c->VisibleStart(), 23);
+  EXPECT_EQ(c->VisibleStart(), 22);
   Serve(50);
   const std::vector<int> loaded = WithStatus(stLoaded);
-  EXPECT_EQ(loaded, (std::vector<int>{0, 1, 2, 3, 4, 23, 24, 25, 26, 27, 28, 29}));
+  EXPECT_EQ(loaded, (std::vector<int>{0, 1, 2, 3, 4, 22, 23, 24, 25, 26, 27, 28, 29}));
 }
 
 TEST_F(LoaderTest, LoadAllDecodesEveryEntryInIndexOrder) {

@@ -15,11 +15,11 @@ TEST_F(FrameTest, CarouselDrawsTheSelectionLastAndTheFarthestFirst) {
   c->SelectImage(5);
   c->SelectImage(5);
   c->WindowEnd = 9;
-  ASSERT_EQ(c->VisibleStart(), 3);
+  ASSERT_EQ(c->VisibleStart(), 2);
   ASSERT_EQ(c->VisibleEnd(), 9);
   std::vector<int> order;
   c->OrderAroundSelection(order);
-  EXPECT_EQ(order, (std::vector<int>{3, 4, 8, 7, 6, 5}));
+  EXPECT_EQ(order, (std::vector<int>{2, 3, 4, 8, 7, 6, 5}));
   c->SetAnimating(true);
   c->RenderFrame();
   EXPECT_EQ(c->LastDrawOrder, order);
@@ -130,3 +130,37 @@ TEST_F(FrameTest, APaintAlwaysDrawsAFrameEvenWhenIdle) {
 }
 
 }  // namespace
+
+TEST_F(FrameTest, BothEdgesOfALongFolderAreCoveredInTheMiddle) {
+  form.SetBounds(0, 0, 1280, 720);
+  c->SetBounds(0, 0, 1280, 720);
+  c->SetPictureWidth(300);
+  c->SetBackColor(clBlack);
+  c->SetLoadingState(true);
+  for (int i = 0; i < 200; ++i) {
+    c->Images().Add().Picture().SetGraphic(testpics::Solid(30, 20, 0xFFC08040u));
+  }
+  c->SetLoadingState(false);
+  Show();
+  // A jump keeps the pictures it left behind in the window, as before.
+  c->SelectImage(100);
+  EXPECT_EQ(c->VisibleStart(), 0);
+  // From the next step on, the window reaches one picture beyond the first in view on
+  // both sides: the fourth picture to the left stands partly at the left edge.
+  c->SelectImage(100);
+  ASSERT_EQ(c->FirstInView(), 97);
+  EXPECT_EQ(c->VisibleStart(), 96);
+  EXPECT_EQ(c->VisibleEnd(), 106);
+  ASSERT_GE(Settle(), 0);
+  EXPECT_TRUE(Entry(96).Texture) << "the picture at the edge is loaded";
+  const TBitmap& s = host.Surface();
+  int lit = 0;
+  for (int y = 0; y < 720; ++y) {
+    if ((s.Pixel(2, y) & 0xFFFFFFu) != 0) ++lit;
+  }
+  EXPECT_GT(lit, 100) << "the left edge shows a picture, not the background";
+  // At the start of the collection the window is clipped as before.
+  c->SelectImage(1);
+  c->SelectImage(1);
+  EXPECT_EQ(c->VisibleStart(), 0);
+}
