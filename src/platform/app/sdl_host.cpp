@@ -112,6 +112,19 @@ class TSdlWindowOutput final : public TGfxOutput {
     SDL_RenderCopy(renderer, backBuffer, nullptr, &dst);
     host_.dirty_ = true;
   }
+  bool DrawsStraightToWindow(int w, int h, TPoint origin) const override {
+    if (!host_.renderer_ || host_.noStraightFrames_ || origin.X != 0 || origin.Y != 0) {
+      return false;
+    }
+    int ow = 0, oh = 0;
+    return SDL_GetRendererOutputSize(host_.renderer_, &ow, &oh) == 0 && ow == w && oh == h;
+  }
+  void PresentDirect(SDL_Renderer* renderer) override {
+    SDL_RenderPresent(renderer);
+    // What the screen texture holds is now behind the window's content.
+    host_.dirty_ = false;
+    host_.straightShown_ = true;
+  }
 
  private:
   TSdlHost& host_;
@@ -172,13 +185,24 @@ bool TSdlHost::Attach(TForm& form, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // Presents keep to the display's pace: one per displayed frame (SDL waits out the
+  // refresh interval itself where the back end has no vertical sync). Motion keeps its
+  // time when frames are dropped.
+  renderer_ = SDL_CreateRenderer(
+      window_, -1,
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+  }
   if (!renderer_) {
     error = SDL_GetError();
     return false;
   }
+  // For comparing: every frame through the off-screen targets, as a control smaller
+  // than its window draws.
+  const char* offscreen = SDL_getenv("PICTOREEL_OFFSCREEN");
+  noStraightFrames_ = offscreen && offscreen[0] == '1';
   context_ = std::make_shared<TGfxRendererContext>();
   context_->renderer = renderer_;
   context_->ReadLimits();
@@ -285,6 +309,14 @@ void TSdlHost::Paint() {
 
 void TSdlHost::Present() {
   if (!dirty_ || !screen_) return;
+  if (straightShown_) {
+    // A control drew its last frame straight into the window, so the screen texture
+    // does not hold it: the whole window is painted again, that control included,
+    // instead of showing the screen texture over it.
+    straightShown_ = false;
+    Paint();
+    if (!dirty_) return;
+  }
   dirty_ = false;
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);

@@ -65,6 +65,10 @@ class TSdlHost final : public TWindowHost {
   std::shared_ptr<TSdlWindowOutput> output_;
   bool invalid_ = true;
   bool dirty_ = false;
+  // The window shows a frame a control drew straight into it (see TGfxOutput).
+  bool straightShown_ = false;
+  // PICTOREEL_OFFSCREEN=1 keeps every frame on the way through the screen texture.
+  bool noStraightFrames_ = false;
   TWinControl* capture_ = nullptr;
   uint32_t wakeEvent_ = 0;
   TCursor cursor_ = crArrow;

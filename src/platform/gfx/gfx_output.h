@@ -48,6 +48,16 @@ class TGfxOutput {
   // coordinates.
   virtual void Present(SDL_Renderer* renderer, SDL_Texture* backBuffer, int w, int h,
                        TPoint origin) = 0;
+  // Whether a device of w x h at origin may draw straight into the window's own back
+  // buffer: it covers the whole window, so a frame of it is all the window shows and
+  // no copy is needed on the way to the screen. Such frames end with PresentDirect.
+  virtual bool DrawsStraightToWindow(int w, int h, TPoint origin) const {
+    (void)w;
+    (void)h;
+    (void)origin;
+    return false;
+  }
+  virtual void PresentDirect(SDL_Renderer* renderer) { (void)renderer; }
 
   // Counts how often the renderer lost its targets or its device. A device made
   // before the latest loss reports itself lost and resettable.

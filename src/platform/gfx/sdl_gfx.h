@@ -39,6 +39,8 @@ class TSdlGfxDevice final : public IGfxDevice {
   bool ReadBackBuffer(TBitmap& out) override;
 
   // Selects the back buffer as the renderer's target; false when drawing is impossible.
+  // Makes the renderer draw into this device's target: the window itself when the
+  // output allows it (see TGfxOutput::DrawsStraightToWindow), else the back buffer.
   bool Bind();
   SDL_Renderer* Renderer() const { return context_->renderer; }
   const std::shared_ptr<TGfxRendererContext>& Context() const { return context_; }
@@ -59,6 +61,8 @@ class TSdlGfxDevice final : public IGfxDevice {
   uint32_t lossCountAtCreation_ = 0;
   TLoss loss_ = TLoss::kNone;
   SDL_Texture* back_ = nullptr;
+  // The frame being drawn goes straight into the window.
+  bool straight_ = false;
   int backW_ = 0, backH_ = 0;
   bool inScene_ = false;
   bool blending_ = false;

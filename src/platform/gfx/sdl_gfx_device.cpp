@@ -58,8 +58,12 @@ bool TSdlGfxDevice::IsLost() const {
 
 bool TSdlGfxDevice::Bind() {
   if (!back_ || !context_->alive) return false;
-  if (SDL_GetRenderTarget(context_->renderer) != back_) {
-    if (SDL_SetRenderTarget(context_->renderer, back_) != 0) return false;
+  auto output = output_.lock();
+  straight_ = output && window_ &&
+              output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin());
+  SDL_Texture* target = straight_ ? nullptr : back_;
+  if (SDL_GetRenderTarget(context_->renderer) != target) {
+    if (SDL_SetRenderTarget(context_->renderer, target) != 0) return false;
   }
   return true;
 }
@@ -126,6 +130,11 @@ HRESULT TSdlGfxDevice::Present() {
   if (IsLost()) return D3DERR_DEVICELOST;
   auto output = output_.lock();
   if (!output || !back_) return D3DERR_INVALIDCALL;
+  if (straight_ &&
+      output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin())) {
+    output->PresentDirect(context_->renderer);
+    return S_OK;
+  }
   output->Present(context_->renderer, back_, backW_, backH_, window_->WindowOrigin());
   return S_OK;
 }
