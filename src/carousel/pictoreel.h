@@ -358,6 +358,8 @@ class TPictoreel : public TCustomControl {
   bool SkipDrawing = false;
   // A frame was stepped without being drawn since the last one drawn.
   bool FramePending = false;
+  // Frames drawn since creation.
+  long FramesDrawn = 0;
   bool AtRest = false;
   bool ZoomAtRest = true;
   bool FlipAtRest = true;

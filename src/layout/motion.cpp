@@ -6,6 +6,7 @@
 
 #include "carousel/pictoreel.h"
 #include "layout/numbers.h"
+#include "platform/app/application.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ void TPictoreel::StepBecomingUnselected(TPictoreelImage& Image) {
 }
 
 void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
+  TFrameStats& stats = TApplication::Instance().FrameStats();
+  const double start = stats.Now();
+  const long framesBefore = FramesDrawn;
   const int steps = timer.StepsDue();
   for (int k = 0; k < steps; ++k) {
     if (IsDestroying() || !timer.Enabled()) break;
@@ -120,4 +124,5 @@ void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
     DrawFrame(false);
   }
   FramePending = false;
+  if (FramesDrawn != framesBefore) stats.FrameDrawn(start, steps);
 }

@@ -189,6 +189,7 @@ void TPictoreel::AdvanceFrameState() {
 
 void TPictoreel::DrawFrame(bool StepState) {
   FramePending = false;
+  ++FramesDrawn;
   Device->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer,
                 platform::D3DColor(FBackColor, 0), 1.0f, 0);
   if (Succeeded(Device->BeginScene())) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app/clock.h"
+#include "platform/app/frame_stats.h"
 #include "platform/app/timer.h"
 #include "platform/app/window_thread_queue.h"
 
@@ -29,6 +30,7 @@ class TApplication {
   TManualClock* ManualClock() { return manual_; }
   TTimerService& Timers() { return timers_; }
   TWindowThreadQueue& Queue() { return queue_; }
+  TFrameStats& FrameStats() { return frameStats_; }
 
   // Window thread: runs the calls queued by other threads, then the due timers.
   void ProcessMessages();
@@ -59,6 +61,7 @@ class TApplication {
   TManualClock* manual_ = nullptr;
   TTimerService timers_;
   TWindowThreadQueue queue_;
+  TFrameStats frameStats_;
   std::vector<std::function<void()>> startup_;
   bool startupDone_ = false;
   bool linksActive_ = false;
