@@ -18,8 +18,9 @@
 //                             targets: it is never at rest and draws a frame on every tick.
 //   BM_FullSlideAfterOneStep  from rest, SelectImage(current + 1), as one step to the right
 //                             does, then ticks until everything has settled again: the time of
-//                             the whole slide, with the ticks, the frames drawn and the time of
-//                             SelectImage itself.
+//                             the whole slide, with the ticks, the motion steps, the frames
+//                             drawn and the time of SelectImage itself; with a tick every 10 ms
+//                             and with one every 40 ms (4 steps and one frame per tick).
 //
 // The loader thread is stopped once the carousel shows: every entry holds its picture already,
 // so it would find nothing to decode, and its polling would only add noise to the ticks.
@@ -167,7 +168,10 @@ class GalleryCarousel {
     TPictoreel& c = *carousel_;
     return c.AtRest && c.ZoomAtRest && c.FlipAtRest && c.GlowSettled();
   }
-  void Tick() { app_.AdvanceTime(kTickMs); }
+  void Tick() { app_.AdvanceTime(tickMs_, tickMs_); }
+  // The time between two ticks: 10 ms, or more for a renderer that falls behind (each
+  // tick then runs the steps its time stands for and draws once).
+  void SetTickGap(uint64_t ms) { tickMs_ = ms; }
   // Ticks until the carousel is at rest; the ticks it took, or -1.
   int Settle() {
     for (int n = 0; n <= kSettleLimit; ++n) {
@@ -212,6 +216,7 @@ class GalleryCarousel {
   TForm form_{nullptr};
   std::unique_ptr<TPictoreel> carousel_;
   long selectedEvents_ = 0;
+  uint64_t tickMs_ = kTickMs;
   bool ready_ = false;
   bool stalled_ = false;
 
@@ -319,13 +324,14 @@ void BM_RestlessTick(benchmark::State& state, Setup setup) {
   state.counters["pictures"] = view.Carousel().Images().Count();
 }
 
-// One step to the right per iteration, each from rest.
-void BM_FullSlideAfterOneStep(benchmark::State& state, Setup setup) {
+// One step to the right per iteration, each from rest, with a tick every tickGap ms.
+void BM_FullSlideAfterOneStep(benchmark::State& state, Setup setup, uint64_t tickGap) {
   GalleryCarousel view(setup);
   if (!view.Ready() || view.Stalled()) {
     state.SkipWithError("the carousel did not come to rest at its selection");
     return;
   }
+  view.SetTickGap(tickGap);
   TPictoreel& c = view.Carousel();
   long ticks = 0;
   int frames = 0;
@@ -347,6 +353,8 @@ void BM_FullSlideAfterOneStep(benchmark::State& state, Setup setup) {
   }
   const double slides = static_cast<double>(state.iterations());
   state.counters["ticks"] = static_cast<double>(ticks) / slides;
+  state.counters["steps"] = static_cast<double>(ticks) * static_cast<double>(tickGap / kTickMs) /
+                            slides;
   state.counters["frames_drawn"] = frames / slides;
   state.counters["select_ms"] = selectSeconds * 1000 / slides;
   state.counters["in_view"] = static_cast<double>(drawn);
@@ -373,7 +381,7 @@ const bool kRegistered = [] {
   smallWindow.height = 480;
 
   // At 1280 px the window in view runs from three pictures before the selection to five after
-  // it; at 640 px from one before to two after.
+  // it; at 640 px from two before to two after.
   Register(
       "BM_DrawnFrame/1280x720/9_in_view",
       [gallery](benchmark::State& state) { BM_DrawnFrame(state, gallery, 9); }, 100,
@@ -383,8 +391,8 @@ const bool kRegistered = [] {
       [smallPhotos](benchmark::State& state) { BM_DrawnFrame(state, smallPhotos, 9); }, 100,
       benchmark::kMillisecond);
   Register(
-      "BM_DrawnFrame/640x480/4_in_view",
-      [smallWindow](benchmark::State& state) { BM_DrawnFrame(state, smallWindow, 4); }, 200,
+      "BM_DrawnFrame/640x480/5_in_view",
+      [smallWindow](benchmark::State& state) { BM_DrawnFrame(state, smallWindow, 5); }, 200,
       benchmark::kMillisecond);
 
   // The pictures' size does not enter a tick; 640 x 480 keeps 200 entries at 240 MB.
@@ -414,9 +422,23 @@ const bool kRegistered = [] {
   // Four slides, 3 -> 4 up to 6 -> 7; with 16 entries the window stays nine pictures wide.
   Setup slide = gallery;
   slide.pictures = 16;
+  // The same slides with a tick every 10 ms, and with one every 40 ms as on a renderer
+  // that draws 25 frames a second: the same steps, a quarter of the frames.
+  for (const uint64_t gap : {uint64_t{10}, uint64_t{40}}) {
+    Register(
+        "BM_FullSlideAfterOneStep/1280x720/tick_" + std::to_string(gap) + "ms",
+        [slide, gap](benchmark::State& state) { BM_FullSlideAfterOneStep(state, slide, gap); },
+        4, benchmark::kMillisecond);
+  }
+
+  // The full-HD window: from the first picture to eight after the selection.
+  Setup fullHd = gallery;
+  fullHd.width = 1920;
+  fullHd.height = 1080;
+  fullHd.pictures = 16;
   Register(
-      "BM_FullSlideAfterOneStep/1280x720",
-      [slide](benchmark::State& state) { BM_FullSlideAfterOneStep(state, slide); }, 4,
+      "BM_DrawnFrame/1920x1080/12_in_view",
+      [fullHd](benchmark::State& state) { BM_DrawnFrame(state, fullHd, 12); }, 100,
       benchmark::kMillisecond);
   return true;
 }();
