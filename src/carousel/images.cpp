@@ -49,6 +49,7 @@ void TPictoreelImage::SetAlternatePicture(const TPicture& value) {
 void TPictoreelImage::SetPicture(const TPicture& value) {
   if (&value == FPicture.get()) return;
   FPicture->Assign(value);
+  ForgetLoaderPicture();
   ReinitializeCarousel();
 }
 
@@ -88,6 +89,7 @@ void TPictoreelImage::Assign(const TObject* source) {
   SetCaption(s->FCaption);
   SetFullCaption(s->FFullCaption);
   FPicture->Assign(*s->FPicture);
+  ForgetLoaderPicture();
   SetPictureLocation(s->FPictureLocation);
   Tag = s->Tag;
   // The copy refers to the same user object but never owns it: only the source

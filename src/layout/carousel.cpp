@@ -53,7 +53,7 @@ namespace {
 // towards b, the picture's and the mirror's bottom corners towards a - b and 2a - b.
 // Their steps are measured from a + b (and 2a + b) while they aim at a - b: they
 // move at a nearly constant speed and snap within one step.
-bool SkewEdge(VertexBlock& q, int top, int bottom, int mirrorTop, int mirrorBottom, int a, int b,
+bool SkewEdge(TQuadBlock& q, int top, int bottom, int mirrorTop, int mirrorBottom, int a, int b,
               int af) {
   bool all = SkewStep(q[top].y, b, b, af);
   all = SkewStep(q[bottom].y, a - b, a + b, af) && all;

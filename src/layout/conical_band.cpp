@@ -103,8 +103,8 @@ void TPictoreel::BuildConeStrip(TPictoreelImage& Image, float Offset) {
   const uint32_t bottom = platform::D3DColor(FMirrorColor, FMirrorBottomAlpha);
   Image.ConeExtentX = 0;
   Image.ConeExtentY = 0;
-  VertexBlock& strip = Image.Vertices->ConeStrip;
-  VertexBlock& mirrorStrip = Image.Vertices->ConeMirrorStrip;
+  TConeBlock& strip = Image.Vertices->ConeStrip;
+  TConeBlock& mirrorStrip = Image.Vertices->ConeMirrorStrip;
   double sumX = 0, sumY = 0;
   float x = Offset;
   for (int k = 0; k < 100; ++k) {

@@ -7,7 +7,8 @@
 
 namespace {
 
-void Vertices(TJsonWriter& j, const VertexBlock& block, int count) {
+template <typename Block>
+void Vertices(TJsonWriter& j, const Block& block, int count) {
   j.BeginArray();
   for (int k = 0; k < count; ++k) {
     const QuadVertex& v = block[static_cast<size_t>(k)];

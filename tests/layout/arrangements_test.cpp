@@ -135,7 +135,7 @@ TEST_F(ArrangementsTest, TurningCardsAndPagesTwistAndTurnOver) {
   // passes the top edge, within 200 div 5 = 40.
   bool waited = false;
   for (int n = 0; n < 400 && !c->AtRest; ++n) {
-    const VertexBlock& q = Entry(2).Vertices->PictureQuad;
+    const auto& q = Entry(2).Vertices->PictureQuad;
     const float before3 = q[3].y;
     Tick();
     if (std::fabs(q[2].y) <= 40 && q[3].y == before3 && before3 > -203) waited = true;
@@ -154,7 +154,7 @@ TEST_F(ArrangementsTest, TurningCardsAndPagesTwistAndTurnOver) {
   c->SelectImage(2);
   bool pageWaited = false;
   for (int n = 0; n < 400 && !c->AtRest; ++n) {
-    const VertexBlock& p = Entry(2).Vertices->PageQuad;
+    const auto& p = Entry(2).Vertices->PageQuad;
     const float before3 = p[3].x;
     Tick();
     if (std::fabs(p[1].x) <= 60 && p[3].x == before3 && before3 < 300) pageWaited = true;

@@ -200,8 +200,8 @@ TEST_F(MotionTest, FlipTurnsTheTopEdgeFirstAndMirrorsTheAlternateQuad) {
   e.FlippingToAlternate = true;
   c->FlipAtRest = false;
   Tick();
-  const VertexBlock& q = e.Vertices->PictureQuad;
-  const VertexBlock& a = e.Vertices->AlternateQuad;
+  const auto& q = e.Vertices->PictureQuad;
+  const auto& a = e.Vertices->AlternateQuad;
   EXPECT_GT(q[0].x, 0.0f);
   EXPECT_EQ(q[2].x, 0.0f) << "the bottom edge waits for a third of the width";
   EXPECT_EQ(q[6].x, q[0].x);
@@ -242,7 +242,7 @@ TEST_F(MotionTest, DegenerateSettingsNeverDivideByZeroOrMakeNaN) {
         ASSERT_TRUE(std::isfinite(e.PosX) && std::isfinite(e.PosY) && std::isfinite(e.ScaleX) &&
                     std::isfinite(e.ScaleY))
             << "mode " << mode << " entry " << i;
-        for (const QuadVertex& v : e.Vertices->PictureQuad) ASSERT_TRUE(std::isfinite(v.y));
+        for (const QuadVertex& v : e.Vertices->PictureQuad.Stored()) ASSERT_TRUE(std::isfinite(v.y));
       }
     }
   }

@@ -243,7 +243,7 @@ TEST_F(TexturesTest, GeometryMakesTheSharedBuffersOnceAndBuildsTheBlocks) {
   ASSERT_EQ(c->BuildGeometry(e), S_OK);
   EXPECT_EQ(c->PictureVertexBuffer.Get(), vb);
   EXPECT_EQ(vb->Length(), 9600u);
-  const VertexBlock& q = e.Vertices->PictureQuad;
+  const auto& q = e.Vertices->PictureQuad;
   EXPECT_EQ(q[3].x, 200.0f);
   EXPECT_EQ(q[3].y, 150.0f) << "the aspect ratio scales the height";
   EXPECT_EQ(q[7].y, 300.0f);
