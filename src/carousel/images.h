@@ -43,8 +43,8 @@ class TPictoreelImage : public TPersistent {
   TPictoreel* Owner() const { return owner; }
 
   // --- published properties ---------------------------------------------------------
-  TPicture& AlternatePicture() { return *FAlternatePicture; }
-  const TPicture& AlternatePicture() const { return *FAlternatePicture; }
+  TPicture& AlternatePicture() { return FAlternatePicture; }
+  const TPicture& AlternatePicture() const { return FAlternatePicture; }
   // Copies the given picture (another object than the own one) and reinitialises
   // the display unless the carousel is loading.
   void SetAlternatePicture(const TPicture& value);
@@ -54,8 +54,8 @@ class TPictoreelImage : public TPersistent {
   void SetCaption(const std::string& value);
   const std::string& FullCaption() const { return FFullCaption; }
   void SetFullCaption(const std::string& value);
-  TPicture& Picture() { return *FPicture; }
-  const TPicture& Picture() const { return *FPicture; }
+  TPicture& Picture() { return FPicture; }
+  const TPicture& Picture() const { return FPicture; }
   void SetPicture(const TPicture& value);
   const std::string& PictureLocation() const { return FPictureLocation; }
   void SetPictureLocation(const std::string& value);
@@ -118,7 +118,7 @@ class TPictoreelImage : public TPersistent {
              TargetQuad.Allocated();
     }
   };
-  std::unique_ptr<Blocks> Vertices = std::make_unique<Blocks>();
+  Blocks Vertices;
   float BandOffset = 0, TargetBandOffset = 0;
   bool LoadedByThread = false;
 
@@ -149,7 +149,8 @@ class TPictoreelImage : public TPersistent {
   TPictoreelImages* collection_;
   int id_;
   int index_ = 0;
-  std::unique_ptr<TPicture> FPicture, FAlternatePicture;
+  // Held in the entry itself: a hundred thousand entries are that many fewer allocations.
+  TPicture FPicture, FAlternatePicture;
   std::string FCaption, FFullCaption;
   std::string FPictureLocation, FThreadedPictureLocation, FAlternatePictureLocation;
   TImageThreadStatus FThreadStatus = stNone;

@@ -68,13 +68,13 @@ bool TPictoreel::StepSkewLeft(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
   const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
   // A picture on the left turns its right edge away.
-  return SkewEdge(Image.Vertices->PictureQuad, 1, 3, 5, 7, a, b, StepDivisor());
+  return SkewEdge(Image.Vertices.PictureQuad, 1, 3, 5, 7, a, b, StepDivisor());
 }
 
 bool TPictoreel::StepSkewRight(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
   const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
-  return SkewEdge(Image.Vertices->PictureQuad, 0, 2, 4, 6, a, b, StepDivisor());
+  return SkewEdge(Image.Vertices.PictureQuad, 0, 2, 4, 6, a, b, StepDivisor());
 }
 
 void TPictoreel::CarouselTimerTick() {

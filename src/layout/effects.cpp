@@ -97,8 +97,8 @@ void CopyCorner(TQuadBlock& q, TQuadBlock& alt, int k) {
 }  // namespace
 
 bool TPictoreel::StepFlipToAlternate(TPictoreelImage& Image) {
-  TQuadBlock& q = Image.Vertices->PictureQuad;
-  TQuadBlock& alt = Image.Vertices->AlternateQuad;
+  TQuadBlock& q = Image.Vertices.PictureQuad;
+  TQuadBlock& alt = Image.Vertices.AlternateQuad;
   const float PW = static_cast<float>(FPictureWidth);
   const bool a0 = StepUsual(q[0].x, PW);
   CopyCorner(q, alt, 0);
@@ -116,8 +116,8 @@ bool TPictoreel::StepFlipToAlternate(TPictoreelImage& Image) {
 }
 
 bool TPictoreel::StepFlipBack(TPictoreelImage& Image) {
-  TQuadBlock& q = Image.Vertices->PictureQuad;
-  TQuadBlock& alt = Image.Vertices->AlternateQuad;
+  TQuadBlock& q = Image.Vertices.PictureQuad;
+  TQuadBlock& alt = Image.Vertices.AlternateQuad;
   const float PW = static_cast<float>(FPictureWidth);
   const bool a0 = StepUsual(q[0].x, 0.0L);
   CopyCorner(q, alt, 0);

@@ -171,9 +171,9 @@ HRESULT TPictoreel::BuildGeometry(TPictoreelImage& Entry) {
     ConeExtent(Entry);
   } else {
     BuildGlowFrame(Entry);
-    BuildPictureQuad(Entry, Entry.Vertices->PictureQuad, false);
-    BuildPictureQuad(Entry, Entry.Vertices->PageQuad, false);
-    BuildPictureQuad(Entry, Entry.Vertices->AlternateQuad, true);
+    BuildPictureQuad(Entry, Entry.Vertices.PictureQuad, false);
+    BuildPictureQuad(Entry, Entry.Vertices.PageQuad, false);
+    BuildPictureQuad(Entry, Entry.Vertices.AlternateQuad, true);
   }
   return S_OK;
 }

@@ -77,14 +77,14 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
   const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
   Image.EntrySprite->Begin(gfx::kSpriteAlphaBlend);
   UploadPictureVertices(Image, FAnimationMode == amBook && !Image.FlippingToAlternate
-                                   ? Image.Vertices->PageQuad.Stored()
-                                   : Image.Vertices->PictureQuad.Stored());
+                                   ? Image.Vertices.PageQuad.Stored()
+                                   : Image.Vertices.PictureQuad.Stored());
   ApplyWorldTransform(Image);
   Device->SetTexture(0, Image.Texture.Get());
   Device->SetStreamSource(0, PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
   Device->SetFVF(kQuadVertexFormat);
   if (conical && Image.ConeAnimating) {
-    UploadPictureVertices(Image, Image.Vertices->ConeStrip.Stored());
+    UploadPictureVertices(Image, Image.Vertices.ConeStrip.Stored());
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
   } else {
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
@@ -110,7 +110,7 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
     if (FAnimationMode == amBook) byPlace = index == s || index == s - 1;
     if (!byMode || !byPlace || !FMirror) return;
     if (conical && Image.ConeAnimating) {
-      UploadPictureVertices(Image, Image.Vertices->ConeMirrorStrip.Stored());
+      UploadPictureVertices(Image, Image.Vertices.ConeMirrorStrip.Stored());
       Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
     } else if (FAnimationMode == amImageStrip) {
       if (Image.StripRow == FImageRowCount - 1) {
@@ -123,7 +123,7 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
   if (!Image.AlternateShown) {
     mirror();
   } else {
-    UploadPictureVertices(Image, Image.Vertices->AlternateQuad.Stored());
+    UploadPictureVertices(Image, Image.Vertices.AlternateQuad.Stored());
     Device->SetTexture(0, Image.AlternateTexture.Get());
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
     mirror();
@@ -131,7 +131,7 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
   Image.EntrySprite->End();
 
   // The glow shows only around a flat, unturned picture at rest.
-  const TQuadBlock& q = Image.Vertices->PictureQuad;
+  const TQuadBlock& q = Image.Vertices.PictureQuad;
   const float lh = static_cast<float>(LayoutHeight(Image));
   const bool glow = lh == q[2].y && lh == q[3].y && Image.ShowGlow && q[0].x <= 0.1f &&
                     q[1].x >= static_cast<float>(FPictureWidth) - 0.1f && q[0].y <= 0.1f &&
@@ -157,7 +157,7 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image) {
   if (!SceneSprite) return;
   SceneSprite->Begin(gfx::kSpriteAlphaBlend);
   ApplyWorldTransform(Image);
-  UploadGlowVertices(Image, Image.Vertices->GlowFrame.Stored());
+  UploadGlowVertices(Image, Image.Vertices.GlowFrame.Stored());
   Device->SetTexture(0, nullptr);
   Device->SetStreamSource(0, GlowVertexBuffer.Get(), 0, sizeof(QuadVertex));
   Device->SetFVF(kQuadVertexFormat);

@@ -59,7 +59,7 @@ void TPictoreel::BuildGlowFrame(TPictoreelImage& Image) {
   const float H = static_cast<float>(LayoutHeight(Image));
   const uint32_t inner = platform::D3DColor(FGlowColor, Image.GlowAlpha);
   const uint32_t outer = platform::D3DColor(FGlowColor, 0);
-  TGlowBlock& f = Image.Vertices->GlowFrame;
+  TGlowBlock& f = Image.Vertices.GlowFrame;
   const float u0 = 0, v0 = 0;
   // Left band, right band, top band, bottom band; each a strip of two triangles.
   Put(f, 0, -S, -S, outer, u0, v0);

@@ -47,7 +47,7 @@ class PictureMemoryTest : public CarouselTest {
     return out;
   }
   static size_t VertexBytes(const TPictoreelImage& e) {
-    const auto& v = *e.Vertices;
+    const auto& v = e.Vertices;
     const size_t n = v.ConeStrip.Stored().size() + v.ConeMirrorStrip.Stored().size() +
                      v.PictureQuad.Stored().size() + v.GlowFrame.Stored().size() +
                      v.AlternateQuad.Stored().size() + v.PageQuad.Stored().size() +
@@ -81,9 +81,9 @@ TEST_F(PictureMemoryTest, EntriesNeverInViewHoldNoDeviceObjectAndNoVertexBlock) 
       // The arrangements that turn every picture (carousel skew, card and page turns)
       // keep the corners they moved; nothing near a whole 400-vertex block.
       ASSERT_LE(VertexBytes(e), 2 * kQuadVertices * sizeof(QuadVertex)) << i;
-      ASSERT_FALSE(e.Vertices->GlowFrame.Allocated()) << i;
-      ASSERT_FALSE(e.Vertices->ConeStrip.Allocated()) << i;
-      ASSERT_FALSE(e.Vertices->AlternateQuad.Allocated()) << i;
+      ASSERT_FALSE(e.Vertices.GlowFrame.Allocated()) << i;
+      ASSERT_FALSE(e.Vertices.ConeStrip.Allocated()) << i;
+      ASSERT_FALSE(e.Vertices.AlternateQuad.Allocated()) << i;
     }
     c.reset();
   }
