@@ -17,8 +17,9 @@ TPictoreelImage::TPictoreelImage(TPictoreelImages& collection, int id)
 }
 
 TPictoreelImage::~TPictoreelImage() {
-  FPicture.Clear();
-  FAlternatePicture.Clear();
+  // The pictures go first, as their objects would be freed: without raising OnChange.
+  FPicture = TPicture();
+  FAlternatePicture = TPicture();
   if (OwnsObject && ItemObject) delete ItemObject;
   ItemObject = nullptr;
   Texture.Reset();

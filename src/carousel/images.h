@@ -135,6 +135,8 @@ class TPictoreelImage : public TPersistent {
   // The main texture is due at the picture's own size while only a reduced decode is at
   // hand: the loader decodes the file in full and the texture is replaced when it arrives.
   bool FullPictureWanted = false;
+  // Whether that texture is pre-scaled to TextureWidth x TextureHeight (else at its own size).
+  bool FullPicturePreScale = false;
   // Forgets that Picture() came from the loader (the user gave a picture of their own).
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;

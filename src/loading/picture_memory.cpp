@@ -103,7 +103,8 @@ void TPictoreel::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap
   // from LoadTextures, which asks again.
   if (!Picture || !Device || !Entry.Texture || !Entry.TexturesReady) return;
   Entry.Texture.Reset();
-  MakeTextureFromBitmap(*Picture, false, 0, 0, Entry.Texture);
+  MakeTextureFromBitmap(*Picture, Entry.FullPicturePreScale, Entry.TextureWidth,
+                        Entry.TextureHeight, Entry.Texture);
   AtRest = false;
   SetAnimating(true);
 }

@@ -105,6 +105,7 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
         // The texture is due at more pixels than the reduced decode holds: the loader
         // decodes the file in full, and the reduced picture shows until it arrives.
         Entry.FullPictureWanted = true;
+        Entry.FullPicturePreScale = preScale;
         hr = MakeTextureFromBitmap(g, false, 0, 0, Entry.Texture);
       } else {
         Entry.FullPictureWanted = false;
