@@ -68,7 +68,13 @@ start
 loader
 $steps
 settle
-dump $work/last.json" ;;
+dump $work/last.json"
+      python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))
+s = d["control"]["ImageSelected"]
+e = d["images"][s]
+print("             selected %d of %d, texture %s, TextureWidth x Height %d x %d" % (
+    s, len(d["images"]), e["TextureSize"], e["TextureWidth"], e["TextureHeight"]))' "$work/last.json" ;;
     loadall)
       folder loadall 200 1920 1080
       run loadall "size 1280 720
