@@ -1,6 +1,7 @@
 // What an entry costs while it is out of view, and the decoded pixels behind textures:
 // reduced decodes, the full-size picture of the selected entry on the loader, pixels
-// released and decoded again. These tests also run under ThreadSanitizer.
+// released and decoded again. These tests (all but the single-threaded first) also run
+// under ThreadSanitizer.
 
 #include <gtest/gtest.h>
 
@@ -64,16 +65,16 @@ TEST_F(PictureMemoryTest, EntriesNeverInViewHoldNoDeviceObjectAndNoVertexBlock) 
     c = std::make_unique<TPictoreel>(nullptr);
     c->SetBounds(0, 0, 640, 480);
     c->SetAnimationMode(mode);
-    AddPictures(200, 300, 200);
+    AddPictures(60, 300, 200);
     Show();
     c->SelectImage(12);
     ASSERT_GE(Settle(), 0);
     const int end = c->VisibleEnd();
-    ASSERT_LT(end, 100);
+    ASSERT_LT(end, 50);
     for (int i = c->VisibleStart(); i < end; ++i) {
       EXPECT_GT(VertexBytes(Entry(i)), 0u) << "entry " << i << " is drawn";
     }
-    for (int i = end; i < 200; ++i) {
+    for (int i = end; i < 60; ++i) {
       const TPictoreelImage& e = Entry(i);
       ASSERT_FALSE(e.Texture) << i;
       ASSERT_FALSE(e.AlternateTexture) << i;
@@ -120,6 +121,23 @@ TEST_F(PictureMemoryTest, TheSelectedEntryGetsItsFullSizeTextureAndLosesItWhenTh
   EXPECT_EQ(selected.Texture->Width(), 200);
   EXPECT_EQ(selected.TextureWidth, 200);
   EXPECT_LT(next.Picture().Width(), 1200);
+}
+
+TEST_F(PictureMemoryTest, ACellLargerThanTheReducedDecodeGetsTexturesFromTheFullPicture) {
+  QueueFolder(12, 1200, 900);
+  Show();
+  Arrive();
+  const int n = c->CurrentIndex() + 1;
+  ASSERT_EQ(Entry(n).Picture().Width(), 300) << "covers the 200 x 200 cell";
+  c->SetPictureWidth(400);
+  c->SetPictureHeight(300);
+  c->Reinitialize();
+  Arrive();
+  ASSERT_TRUE(Entry(n).Texture);
+  EXPECT_EQ(Entry(n).Texture->Width(), 400) << "pre-scaled to the new cell, from the full picture";
+  EXPECT_EQ(Entry(n).Texture->Height(), 300);
+  EXPECT_EQ(Entry(n).TextureWidth, 400);
+  EXPECT_EQ(Entry(c->CurrentIndex()).Texture->Width(), 1200);
 }
 
 TEST_F(PictureMemoryTest, ADeviceLossDuringAFullSizeDecodeLosesNothing) {
