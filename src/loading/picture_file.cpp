@@ -42,8 +42,8 @@ std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName) {
   return LoadPictureFileCovering(FileName, 0, 0, w, h);
 }
 
-std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width,
-                                                 int Height, int& OwnWidth, int& OwnHeight) {
+std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
+                                                 int& OwnWidth, int& OwnHeight) {
   auto bitmap = std::make_unique<TBitmap>();
   std::string reason;
   platform::TPictureSize own;

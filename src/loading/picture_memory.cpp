@@ -43,8 +43,8 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
     const int ch = job.full ? 0 : job.cellHeight;
     result.bitmap =
         LoadPictureFileCovering(job.location, cw, ch, result.ownWidth, result.ownHeight);
-    result.reduced = result.bitmap->Width() != result.ownWidth ||
-                     result.bitmap->Height() != result.ownHeight;
+    result.reduced =
+        result.bitmap->Width() != result.ownWidth || result.bitmap->Height() != result.ownHeight;
     const int64_t cellArea = int64_t{job.cellWidth} * job.cellHeight;
     const int64_t ownArea = int64_t{result.ownWidth} * result.ownHeight;
     if (result.reduced && !PictureBelowCellThreshold(cellArea, ownArea)) {

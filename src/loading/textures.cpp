@@ -98,7 +98,8 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
           break;
       }
       const int64_t sourceArea = int64_t{Entry.SourceWidth} * Entry.SourceHeight;
-      const bool preScale = PictureBelowCellThreshold(cellArea, sourceArea) && index != QualityIndex;
+      const bool preScale =
+          PictureBelowCellThreshold(cellArea, sourceArea) && index != QualityIndex;
       HRESULT hr = E_FAIL;
       if (reduced &&
           (!preScale || Entry.TextureWidth > g.Width() || Entry.TextureHeight > g.Height())) {
@@ -137,10 +138,10 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
       Entry.AlternateTextureWidth = ownSize ? g.Width() : FPictureWidth;
       Entry.AlternateTextureHeight = ownSize ? g.Height() : FPictureHeight;
       // The alternate picture is pre-scaled for every entry, the full-quality one too.
-      const bool preScale =
-          PictureBelowCellThreshold(cellArea, int64_t{g.Width()} * g.Height());
-      const HRESULT hr = MakeTextureFromBitmap(g, preScale, Entry.AlternateTextureWidth,
-                                               Entry.AlternateTextureHeight, Entry.AlternateTexture);
+      const bool preScale = PictureBelowCellThreshold(cellArea, int64_t{g.Width()} * g.Height());
+      const HRESULT hr =
+          MakeTextureFromBitmap(g, preScale, Entry.AlternateTextureWidth,
+                                Entry.AlternateTextureHeight, Entry.AlternateTexture);
       result &= hr;
       Entry.HasAlternate = true;
       DoImageLoaded(index, true);

@@ -19,7 +19,8 @@ class PictureMemoryTest : public CarouselTest {
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "p%02d.jpg", i);
-      testpics::WriteJpeg(folder.Path() + name, w, h, 0x202020u + 0x0B1307u * static_cast<uint32_t>(i));
+      testpics::WriteJpeg(folder.Path() + name, w, h,
+                          0x202020u + 0x0B1307u * static_cast<uint32_t>(i));
     }
     c->AddFolder(folder.Path() + "*.jpg");
   }

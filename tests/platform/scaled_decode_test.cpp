@@ -2,11 +2,10 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <string>
 #include <vector>
-
-#include <turbojpeg.h>
 
 #include "platform/imaging/picture_decoder.h"
 #include "support/app_fixture.h"
@@ -68,7 +67,7 @@ TEST(ScaledDecode, CellSizedRequestsPickTheSmallestCoveringScaleAndReportTheOwnS
   TempFolder dir;
   const struct {
     const char* what;
-    int pw, ph;          // the picture
+    int pw, ph;  // the picture
     bool progressive;
     bool exif;           // stored on its side, EXIF orientation 6
     int cell_w, cell_h;  // the request: a picture cell
