@@ -229,7 +229,7 @@ class GalleryCarousel {
       const TPictoreelImage& e = c.Images().Items(i);
       m.insert(m.end(), {e.PosX, e.ScaleX, e.ScaleY});
     }
-    const VertexBlock& q = c.Images().Items(c.CurrentIndex()).Vertices->PictureQuad;
+    const auto& q = c.Images().Items(c.CurrentIndex()).Vertices.PictureQuad;
     for (int k = 0; k < 8; ++k) m.insert(m.end(), {q[k].x, q[k].y});
     return m;
   }

@@ -14,13 +14,12 @@ TPictoreelImage::TPictoreelImage(TPictoreelImages& collection, int id)
   owner = collection.Owner();
   GlowAlpha = 255;
   FCaption.clear();
-  FPicture = std::make_unique<TPicture>();
-  FAlternatePicture = std::make_unique<TPicture>();
 }
 
 TPictoreelImage::~TPictoreelImage() {
-  FPicture.reset();
-  FAlternatePicture.reset();
+  // The pictures go first, as their objects would be freed: without raising OnChange.
+  FPicture = TPicture();
+  FAlternatePicture = TPicture();
   if (OwnsObject && ItemObject) delete ItemObject;
   ItemObject = nullptr;
   Texture.Reset();
@@ -41,14 +40,15 @@ void TPictoreelImage::ReinitializeCarousel() {
 }
 
 void TPictoreelImage::SetAlternatePicture(const TPicture& value) {
-  if (&value == FAlternatePicture.get()) return;
-  FAlternatePicture->Assign(value);
+  if (&value == &FAlternatePicture) return;
+  FAlternatePicture.Assign(value);
   ReinitializeCarousel();
 }
 
 void TPictoreelImage::SetPicture(const TPicture& value) {
-  if (&value == FPicture.get()) return;
-  FPicture->Assign(value);
+  if (&value == &FPicture) return;
+  FPicture.Assign(value);
+  ForgetLoaderPicture();
   ReinitializeCarousel();
 }
 
@@ -83,11 +83,12 @@ void TPictoreelImage::SetThreadStatus(TImageThreadStatus value) {
 void TPictoreelImage::Assign(const TObject* source) {
   const auto* s = dynamic_cast<const TPictoreelImage*>(source);
   if (!s || s == this) return;
-  FAlternatePicture->Assign(*s->FAlternatePicture);
+  FAlternatePicture.Assign(s->FAlternatePicture);
   SetAlternatePictureLocation(s->FAlternatePictureLocation);
   SetCaption(s->FCaption);
   SetFullCaption(s->FFullCaption);
-  FPicture->Assign(*s->FPicture);
+  FPicture.Assign(s->FPicture);
+  ForgetLoaderPicture();
   SetPictureLocation(s->FPictureLocation);
   Tag = s->Tag;
   // The copy refers to the same user object but never owns it: only the source

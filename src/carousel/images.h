@@ -43,8 +43,8 @@ class TPictoreelImage : public TPersistent {
   TPictoreel* Owner() const { return owner; }
 
   // --- published properties ---------------------------------------------------------
-  TPicture& AlternatePicture() { return *FAlternatePicture; }
-  const TPicture& AlternatePicture() const { return *FAlternatePicture; }
+  TPicture& AlternatePicture() { return FAlternatePicture; }
+  const TPicture& AlternatePicture() const { return FAlternatePicture; }
   // Copies the given picture (another object than the own one) and reinitialises
   // the display unless the carousel is loading.
   void SetAlternatePicture(const TPicture& value);
@@ -54,8 +54,8 @@ class TPictoreelImage : public TPersistent {
   void SetCaption(const std::string& value);
   const std::string& FullCaption() const { return FFullCaption; }
   void SetFullCaption(const std::string& value);
-  TPicture& Picture() { return *FPicture; }
-  const TPicture& Picture() const { return *FPicture; }
+  TPicture& Picture() { return FPicture; }
+  const TPicture& Picture() const { return FPicture; }
   void SetPicture(const TPicture& value);
   const std::string& PictureLocation() const { return FPictureLocation; }
   void SetPictureLocation(const std::string& value);
@@ -104,14 +104,44 @@ class TPictoreelImage : public TPersistent {
   bool ShowGlow = false;
   double TargetX = 0, TargetY = 0, TargetScaleX = 0, TargetScaleY = 0;
   TComPtr<IGfxTexture> Texture, AlternateTexture;
-  // Seven vertex blocks of 400 vertices each; kept apart from the entry's small fields.
+  // Seven vertex blocks, each read as 400 vertices; storage is made only for the
+  // vertices an arrangement or a drawing writes (render/vertex.h).
   struct Blocks {
-    VertexBlock ConeStrip{}, ConeMirrorStrip{}, PictureQuad{}, GlowFrame{}, AlternateQuad{},
-        PageQuad{}, TargetQuad{};
+    TConeBlock ConeStrip, ConeMirrorStrip;
+    TQuadBlock PictureQuad;
+    TGlowBlock GlowFrame;
+    TQuadBlock AlternateQuad, PageQuad, TargetQuad;
+    // Whether any of the seven holds vertex memory.
+    bool Allocated() const {
+      return ConeStrip.Allocated() || ConeMirrorStrip.Allocated() || PictureQuad.Allocated() ||
+             GlowFrame.Allocated() || AlternateQuad.Allocated() || PageQuad.Allocated() ||
+             TargetQuad.Allocated();
+    }
   };
-  std::unique_ptr<Blocks> Vertices = std::make_unique<Blocks>();
+  Blocks Vertices;
   float BandOffset = 0, TargetBandOffset = 0;
   bool LoadedByThread = false;
+
+  // --- the decoded pixels behind the loader's pictures ------------------------------------
+  // Picture() holds (or held) what the loader decoded from ThreadedPictureLocation, not a
+  // picture the user gave: its pixels may be released and decoded again when needed.
+  bool PictureFromLoader = false;
+  // The loader's pixels were released; the next LoadTextures decodes the file again.
+  bool PictureReleased = false;
+  // Picture() holds a reduced decode (a DCT scale covering the picture cell) of a picture
+  // whose own upright size is FileWidth x FileHeight.
+  bool PictureReduced = false;
+  int32_t FileWidth = 0, FileHeight = 0;
+  // The main texture is due at the picture's own size while only a reduced decode is at
+  // hand: the loader decodes the file in full and the texture is replaced when it arrives.
+  bool FullPictureWanted = false;
+  // Whether that texture is pre-scaled to TextureWidth x TextureHeight (else at its own size).
+  bool FullPicturePreScale = false;
+  // Forgets that Picture() came from the loader (the user gave a picture of their own).
+  void ForgetLoaderPicture() {
+    PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;
+    FileWidth = FileHeight = 0;
+  }
 
  private:
   bool CarouselLoading() const;
@@ -121,7 +151,8 @@ class TPictoreelImage : public TPersistent {
   TPictoreelImages* collection_;
   int id_;
   int index_ = 0;
-  std::unique_ptr<TPicture> FPicture, FAlternatePicture;
+  // Held in the entry itself: a hundred thousand entries are that many fewer allocations.
+  TPicture FPicture, FAlternatePicture;
   std::string FCaption, FFullCaption;
   std::string FPictureLocation, FThreadedPictureLocation, FAlternatePictureLocation;
   TImageThreadStatus FThreadStatus = stNone;

@@ -25,6 +25,7 @@
 #include "render/scroll_bar.h"
 
 class TImageLoaderThread;
+struct TLoaderDecode;
 
 class TPictoreel : public TCustomControl {
  public:
@@ -238,13 +239,35 @@ class TPictoreel : public TCustomControl {
   // to the selected entry (the frame calls it); nothing while input still waits.
   void FinishDeferredQualitySwitch();
   void FinishQualitySwitch(int Index);
+  // --- decoded pictures in bounded memory (loading/picture_memory.cpp) ---------------------
+  // Makes Texture from a bitmap: pre-scaled to Width x Height when asked, else at its own size.
+  HRESULT MakeTextureFromBitmap(const TBitmap& Graphic, bool PreScale, int Width, int Height,
+                                TComPtr<IGfxTexture>& Texture);
+  // What a decode of the entry's queued file asks for under the current properties; Full
+  // when its main texture is due at the picture's own size.
+  TLoaderDecode LoaderDecodeFor(const TPictoreelImage& Entry, bool Full) const;
+  // Hands the entry a picture the loader decoded (null: the file could not be decoded);
+  // OwnWidth x OwnHeight is the file's own size, Reduced tells a reduced decode.
+  void TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture, int OwnWidth,
+                         int OwnHeight, bool Reduced);
+  // Decodes the entry's released picture again, on the window thread.
+  void RestoreLoaderPicture(TPictoreelImage& Entry);
+  // The full-size picture the loader decoded for an entry whose main texture is due at the
+  // picture's own size: that texture is made from it; the entry keeps its reduced picture.
+  void TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture);
+  // Releases the loader's decoded pixels of the entries outside the window.
+  void ReleaseDecodedPictures();
+  // The entry's loader pixels go (its textures stay); they are decoded again when needed.
+  void ReleaseLoaderPicture(TPictoreelImage& Entry);
+  // Whether an entry of the window waits for its full-size decode.
+  bool FullPicturePending();
   // Start places: every entry, one entry, and the fields they set.
   void PlaceAllImages();
   void PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X0, float Y0, int Index);
   void SetStartPlace(TPictoreelImage& Entry, float X, float Y, float TX, float TY);
 
   // --- picture geometry (render/) ----------------------------------------------------------------
-  void BuildPictureQuad(TPictoreelImage& Image, VertexBlock& Block, bool Alternate);
+  void BuildPictureQuad(TPictoreelImage& Image, TQuadBlock& Block, bool Alternate);
   void BuildGlowFrame(TPictoreelImage& Image);
   void ConeExtent(TPictoreelImage& Image);
 
@@ -321,8 +344,8 @@ class TPictoreel : public TCustomControl {
   const std::string& CaptionText(const TPictoreelImage& Image) const;
   TRect CaptionRect(const TPictoreelImage& Image);
   bool GlowSettled();
-  void UploadPictureVertices(TPictoreelImage& Image, const VertexBlock& Block);
-  void UploadGlowVertices(TPictoreelImage& Image, const VertexBlock& Block);
+  void UploadPictureVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block);
+  void UploadGlowVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block);
   void ApplyWorldTransform(TPictoreelImage& Image);
   // The image strip scales a picture about its centre; the others about their pivot.
   void UpdatePivot(TPictoreelImage& Image);

@@ -53,7 +53,7 @@ namespace {
 // towards b, the picture's and the mirror's bottom corners towards a - b and 2a - b.
 // Their steps are measured from a + b (and 2a + b) while they aim at a - b: they
 // move at a nearly constant speed and snap within one step.
-bool SkewEdge(VertexBlock& q, int top, int bottom, int mirrorTop, int mirrorBottom, int a, int b,
+bool SkewEdge(TQuadBlock& q, int top, int bottom, int mirrorTop, int mirrorBottom, int a, int b,
               int af) {
   bool all = SkewStep(q[top].y, b, b, af);
   all = SkewStep(q[bottom].y, a - b, a + b, af) && all;
@@ -68,13 +68,13 @@ bool TPictoreel::StepSkewLeft(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
   const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
   // A picture on the left turns its right edge away.
-  return SkewEdge(Image.Vertices->PictureQuad, 1, 3, 5, 7, a, b, StepDivisor());
+  return SkewEdge(Image.Vertices.PictureQuad, 1, 3, 5, 7, a, b, StepDivisor());
 }
 
 bool TPictoreel::StepSkewRight(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
   const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
-  return SkewEdge(Image.Vertices->PictureQuad, 0, 2, 4, 6, a, b, StepDivisor());
+  return SkewEdge(Image.Vertices.PictureQuad, 0, 2, 4, 6, a, b, StepDivisor());
 }
 
 void TPictoreel::CarouselTimerTick() {

@@ -52,8 +52,8 @@ void TPictoreel::LayoutConicalBand(int Index) {
       e.NormalScaleDone = true;
       e.SelectedScaleDone = false;
       e.ConeAnimating = false;
-      BuildPictureQuad(e, e.Vertices->PictureQuad, false);
-      BuildPictureQuad(e, e.Vertices->AlternateQuad, true);
+      BuildPictureQuad(e, e.Vertices.PictureQuad, false);
+      BuildPictureQuad(e, e.Vertices.AlternateQuad, true);
     }
   };
   // Pass A: from the selection to the right, each picture after the one before it.
@@ -103,8 +103,8 @@ void TPictoreel::BuildConeStrip(TPictoreelImage& Image, float Offset) {
   const uint32_t bottom = platform::D3DColor(FMirrorColor, FMirrorBottomAlpha);
   Image.ConeExtentX = 0;
   Image.ConeExtentY = 0;
-  VertexBlock& strip = Image.Vertices->ConeStrip;
-  VertexBlock& mirrorStrip = Image.Vertices->ConeMirrorStrip;
+  TConeBlock& strip = Image.Vertices.ConeStrip;
+  TConeBlock& mirrorStrip = Image.Vertices.ConeMirrorStrip;
   double sumX = 0, sumY = 0;
   float x = Offset;
   for (int k = 0; k < 100; ++k) {

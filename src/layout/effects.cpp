@@ -86,7 +86,7 @@ namespace {
 
 // After a corner of the picture quad moved, its mirror follows and the alternate
 // quad takes the mirror image in x.
-void CopyCorner(VertexBlock& q, VertexBlock& alt, int k) {
+void CopyCorner(TQuadBlock& q, TQuadBlock& alt, int k) {
   static constexpr int kMirror[4] = {6, 7, 4, 5};
   static constexpr int kAlt[4][2] = {{1, 7}, {0, 6}, {3, 5}, {2, 4}};
   q[kMirror[k]].x = q[k].x;
@@ -97,8 +97,8 @@ void CopyCorner(VertexBlock& q, VertexBlock& alt, int k) {
 }  // namespace
 
 bool TPictoreel::StepFlipToAlternate(TPictoreelImage& Image) {
-  VertexBlock& q = Image.Vertices->PictureQuad;
-  VertexBlock& alt = Image.Vertices->AlternateQuad;
+  TQuadBlock& q = Image.Vertices.PictureQuad;
+  TQuadBlock& alt = Image.Vertices.AlternateQuad;
   const float PW = static_cast<float>(FPictureWidth);
   const bool a0 = StepUsual(q[0].x, PW);
   CopyCorner(q, alt, 0);
@@ -116,8 +116,8 @@ bool TPictoreel::StepFlipToAlternate(TPictoreelImage& Image) {
 }
 
 bool TPictoreel::StepFlipBack(TPictoreelImage& Image) {
-  VertexBlock& q = Image.Vertices->PictureQuad;
-  VertexBlock& alt = Image.Vertices->AlternateQuad;
+  TQuadBlock& q = Image.Vertices.PictureQuad;
+  TQuadBlock& alt = Image.Vertices.AlternateQuad;
   const float PW = static_cast<float>(FPictureWidth);
   const bool a0 = StepUsual(q[0].x, 0.0L);
   CopyCorner(q, alt, 0);

@@ -74,7 +74,7 @@ bool TPictoreel::StepUnskew(TPictoreelImage& Image) {
                                FPictureHeight)
             : 0;
   }
-  VertexBlock& q = Image.Vertices->PictureQuad;
+  TQuadBlock& q = Image.Vertices.PictureQuad;
   const long double H = h;
   // The two top corners move by their own value (they are never negative).
   const auto towardsTop = [&](int k) {

@@ -24,8 +24,8 @@ void TPictoreel::LayoutRoloDex(int Index) {
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const float v = TurnTarget(i, s, LayoutHeight(e));
-    e.Vertices->TargetQuad[3].y = v;
-    e.Vertices->TargetQuad[2].y = v;
+    e.Vertices.TargetQuad[3].y = v;
+    e.Vertices.TargetQuad[2].y = v;
     e.BecomingUnselected = true;
     e.UnskewDone = e.NormalScaleDone = e.SelectedScaleDone = true;
   }
@@ -36,8 +36,8 @@ void TPictoreel::RoloDexTimerTick() {
   const int count = FImages->Count();
   for (int i = 0; i < count; ++i) {
     TPictoreelImage& e = FImages->Items(i);
-    VertexBlock& q = e.Vertices->PictureQuad;
-    const VertexBlock& target = e.Vertices->TargetQuad;
+    TQuadBlock& q = e.Vertices.PictureQuad;
+    const TQuadBlock& target = e.Vertices.TargetQuad;
     e.TurnArrived1 = StepUsual(q[2].y, target[2].y);
     // The bottom-right corner waits while the bottom-left one passes the top edge.
     if (std::fabs(q[2].y) > static_cast<float>(LayoutHeight(e) / 5)) {
@@ -60,7 +60,7 @@ void TPictoreel::LayoutBook(int Index) {
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const float v = TurnTarget(i, s, FPictureWidth);
-    for (int k : {1, 3, 5, 7}) e.Vertices->TargetQuad[k].x = v;
+    for (int k : {1, 3, 5, 7}) e.Vertices.TargetQuad[k].x = v;
     e.BecomingUnselected = true;
     e.UnskewDone = true;
     e.NormalScaleDone = false;
@@ -74,8 +74,8 @@ void TPictoreel::BookTimerTick() {
   const float fifth = static_cast<float>(FPictureWidth / 5);
   for (int i = 0; i < count; ++i) {
     TPictoreelImage& e = FImages->Items(i);
-    VertexBlock& page = e.Vertices->PageQuad;
-    const VertexBlock& target = e.Vertices->TargetQuad;
+    TQuadBlock& page = e.Vertices.PageQuad;
+    const TQuadBlock& target = e.Vertices.TargetQuad;
     // The top corner leads; the bottom one follows once the top has left the spine
     // by a fifth of the width. The mirror's far corner leads its near one alike.
     e.TurnArrived1 = StepUsual(page[1].x, target[1].x);

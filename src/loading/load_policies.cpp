@@ -56,6 +56,8 @@ void TPictoreel::LoadVisibleImages() {
     if (!e.VerticesReady && Succeeded(BuildGeometry(e))) e.VerticesReady = true;
     if (e.VerticesReady) PlaceImage(e, column, row, X0, Y0, i);
   }
+  // Decoded pixels of entries that left the window go; their textures follow the policy.
+  ReleaseDecodedPictures();
   AtRest = false;
 }
 

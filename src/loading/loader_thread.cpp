@@ -1,12 +1,15 @@
 #include "loading/loader_thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "carousel/pictoreel.h"
 #include "loading/picture_file.h"
+#include "loading/picture_memory.h"
 #include "platform/app/application.h"
 
 TImageLoaderThread::TImageLoaderThread(TPictoreel& owner)
@@ -20,54 +23,64 @@ TImageLoaderThread::~TImageLoaderThread() {
 
 namespace {
 
-// What the worker decodes for one entry, copied on the window thread.
-struct TLoadJob {
+// The picture an entry whose main texture is due at its own size waits for.
+struct TFullJob {
+  int index = -1;
   std::string location;
-  TPictoreelImageQuality quality = iqSelected;
-  int zoomedWidth = 0, zoomedHeight = 0;
 };
 
-// The picture the entry gets: under iqNone already shrunk (or stretched) to the
-// zoomed size, otherwise at its own size. Null when the file cannot be decoded.
-std::unique_ptr<TBitmap> Decode(const TLoadJob& job, TPicture& P) {
-  if (job.quality == iqNone) {
-    try {
-      LoadPictureFromFile(P, job.location);
-    } catch (const std::exception&) {
-      P.Clear();
-    }
-    if (!P.HasGraphic()) return nullptr;
-    auto R = std::make_unique<TBitmap>();
-    if (!R->SetSize(job.zoomedWidth, job.zoomedHeight)) R->SetSize(0, 0);
-    TCanvasLock lock(R->Canvas());
-    R->Canvas().StretchDraw(TRect{0, 0, R->Width(), R->Height()}, *P.Graphic());
-    return R;
-  }
-  try {
-    return LoadPictureFile(job.location);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
+
+bool TImageLoaderThread::ServeFullPicture() {
+  TPictoreel& owner = owner_;
+  TFullJob job;
+  Synchronize([&] {
+    if (Terminated()) return;
+    const int count = owner.Images().Count();
+    const int first = std::max(owner.VisibleStart(), 0);
+    const int end = std::min(owner.VisibleEnd(), count);
+    // The selected entry first, then the window in index order.
+    const int s = owner.CurrentIndex();
+    if (s >= first && s < end && owner.Images().Items(s).FullPictureWanted) {
+      job.index = s;
+    } else {
+      for (int i = first; i < end && job.index < 0; ++i) {
+        if (owner.Images().Items(i).FullPictureWanted) job.index = i;
+      }
+    }
+    if (job.index >= 0) job.location = owner.Images().Items(job.index).ThreadedPictureLocation();
+  });
+  if (job.index < 0 || Terminated()) return false;
+  std::unique_ptr<TBitmap> full;
+  try {
+    full = LoadPictureFile(job.location);
+  } catch (const std::exception&) {
+    full.reset();
+  }
+  // A loader being stopped leaves the wish in place: the next loader serves it.
+  Synchronize([&] {
+    if (Terminated() || job.index >= owner.Images().Count()) return;
+    owner.TakeFullPicture(owner.Images().Items(job.index), std::move(full));
+  });
+  return true;
+}
 
 void TImageLoaderThread::Execute() {
   TPictoreel& owner = owner_;
   bool designing = false;
   Synchronize([&] { designing = !owner.DeviceReady && owner.IsDesigning(); });
   if (designing) return;
-  TPicture P;
   while (!Terminated()) {
+    // A texture waiting for its full-size picture comes before the queue.
+    bool handled = ServeFullPicture();
     int first = 0, end = 0;
     Synchronize([&] {
       first = owner.VisibleStart();
       end = owner.VisibleEnd();
     });
-    bool handled = false;
     for (int i = first; i < end; ++i) {
       bool endPass = false, taken = false;
-      TLoadJob job;
+      TLoaderDecode job;
       Synchronize([&] {
         if (Terminated() || owner.RestartLoadPass) {
           owner.RestartLoadPass = false;
@@ -79,10 +92,11 @@ void TImageLoaderThread::Execute() {
         if (e.ThreadStatus() != stInitialized) return;
         e.SetThreadStatus(stStarted);
         handled = taken = true;
-        job.location = e.ThreadedPictureLocation();
-        job.quality = owner.ImageQuality();
-        job.zoomedWidth = owner.PictureWidthZoomed();
-        job.zoomedHeight = owner.PictureHeightZoomed();
+        // Full size where the quality policy makes the texture at the picture's own size;
+        // a decode covering the cell (or the zoomed size) everywhere else.
+        const TPictoreelImageQuality quality = owner.ImageQuality();
+        job = owner.LoaderDecodeFor(
+            e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
       });
       if (endPass) break;
       if (!taken) continue;
@@ -98,19 +112,15 @@ void TImageLoaderThread::Execute() {
         Synchronize(giveBack);
         break;
       }
-      std::unique_ptr<TBitmap> R = Decode(job, P);
+      TLoaderPicture R = DecodeLoaderPicture(job);
 
       bool stop = false;
       Synchronize([&] {
         if (i < owner.Images().Count()) {
-          TPicture& picture = owner.Images().Items(i).Picture();
-          if (R) {
-            picture.SetGraphic(std::move(R));
-          } else {
-            picture.Clear();
-          }
+          owner.TakeLoaderPicture(owner.Images().Items(i), std::move(R.bitmap), R.ownWidth,
+                                  R.ownHeight, R.reduced);
         }
-        R.reset();
+        R.bitmap.reset();
         if (Terminated()) {
           giveBack();
           stop = true;

@@ -18,5 +18,9 @@ class TImageLoaderThread : public TThread {
   void Execute() override;
 
  private:
+  // Decodes in full the picture of one window entry whose main texture is due at its own
+  // size, and hands it over. False when no entry waits for one.
+  bool ServeFullPicture();
+
   TPictoreel& owner_;
 };

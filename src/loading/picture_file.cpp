@@ -38,9 +38,23 @@ bool PictureDiagnosticsEnabled() {
 }
 
 std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName) {
+  int w = 0, h = 0;
+  return LoadPictureFileCovering(FileName, 0, 0, w, h);
+}
+
+std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
+                                                 int& OwnWidth, int& OwnHeight) {
   auto bitmap = std::make_unique<TBitmap>();
   std::string reason;
-  switch (platform::DecodePictureFile(FileName, *bitmap, &reason)) {
+  platform::TPictureSize own;
+  const platform::TDecodeStatus status =
+      Width > 0 && Height > 0
+          ? platform::DecodePictureFileCovering(FileName, Width, Height, *bitmap, &reason, &own)
+          : platform::DecodePictureFile(FileName, *bitmap, &reason);
+  if (!(Width > 0 && Height > 0)) own = platform::TPictureSize{bitmap->Width(), bitmap->Height()};
+  OwnWidth = own.width;
+  OwnHeight = own.height;
+  switch (status) {
     case platform::TDecodeStatus::kDecoded:
       break;
     case platform::TDecodeStatus::kCannotOpen:

@@ -19,6 +19,13 @@ class EInvalidGraphic : public std::runtime_error {
 // EInvalidGraphic. Safe to call from any thread.
 std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName);
 
+// LoadPictureFile for a picture shown no larger than Width x Height: a JPEG is decoded at
+// the smallest DCT scale that still covers that size (a side of 0 or less asks for the full
+// size). OwnWidth and OwnHeight receive the picture's own upright size (0 x 0 when the file
+// cannot be opened). Errors as LoadPictureFile. Safe to call from any thread.
+std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
+                                                 int& OwnWidth, int& OwnHeight);
+
 // Picture's graphic becomes the bitmap of LoadPictureFile; its error passes on.
 void LoadPictureFromFile(TPicture& Picture, const std::string& FileName);
 

@@ -93,8 +93,8 @@ void TPictoreel::PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X
       // further the further it is from the selection.
       float v = static_cast<float>(std::min(3 * std::abs(s - Index), 30) + LH);
       if (s > Index) v = -v;
-      Entry.Vertices->PictureQuad[2].y = v;
-      Entry.Vertices->PictureQuad[3].y = v;
+      Entry.Vertices.PictureQuad[2].y = v;
+      Entry.Vertices.PictureQuad[3].y = v;
       break;
     }
     case amBook: {
@@ -105,7 +105,7 @@ void TPictoreel::PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X
       // The page starts turned: its right edge lies left or right of the spine.
       float v = static_cast<float>(std::min(3 * std::abs(s - Index), 30) + PW);
       if (s > Index) v = -v;
-      for (int k : {1, 3, 5, 7}) Entry.Vertices->PageQuad[k].x = v;
+      for (int k : {1, 3, 5, 7}) Entry.Vertices.PageQuad[k].x = v;
       break;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "carousel/pictoreel.h"
 #include "loading/picture_file.h"
+#include "loading/picture_memory.h"
 
 namespace {
 
@@ -35,24 +36,12 @@ const TBitmap* TakeSource(TPicture& Made, const TPicture& picture, const std::st
   return Made.Graphic();
 }
 
-// Size ratio of the picture cell to the picture: the floating quotient of the two
-// integer areas, 0 for a picture without area.
-double SizeRatio(int64_t cellArea, const TBitmap& graphic) {
-  const int64_t area = int64_t{graphic.Width()} * graphic.Height();
-  if (area == 0) return 0.0;
-  return static_cast<double>(cellArea) / static_cast<double>(area);
-}
+}  // namespace
 
-// A picture markedly larger than a cell (ratio below 0.7, compared at extended
-// precision so that exactly 0.7 counts as below) is shrunk before it becomes a texture.
-bool BelowThreshold(double r) {
-  return static_cast<long double>(r) < 0.7L;
-}
-
-// Makes Texture from graphic: pre-scaled to w x h when asked, else at its own size.
-HRESULT MakeTexture(IGfxDevice* device, const TBitmap& graphic, bool preScale, int w, int h,
-                    TComPtr<IGfxTexture>& Texture) {
+HRESULT TPictoreel::MakeTextureFromBitmap(const TBitmap& graphic, bool preScale, int w, int h,
+                                          TComPtr<IGfxTexture>& Texture) {
   Texture.Reset();
+  IGfxDevice* device = Device.Get();
   if (preScale) {
     TBitmap scaled;
     if (!scaled.SetSize(w, h)) scaled.SetSize(0, 0);
@@ -68,8 +57,6 @@ HRESULT MakeTexture(IGfxDevice* device, const TBitmap& graphic, bool preScale, i
                                     gfx::kFilterNone, 0, Texture);
 }
 
-}  // namespace
-
 HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
   // Textures need the device.
   if (!Device) return E_FAIL;
@@ -78,6 +65,8 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
   const TComPtr<IGfxDevice> device = Device;
   const int64_t cellArea = int64_t{FPictureWidth} * FPictureHeight;
   try {
+    // A picture of the loader whose pixels were released is decoded again first.
+    if (Entry.PictureReleased && Entry.PictureLocation().empty()) RestoreLoaderPicture(Entry);
     TPicture madeM;
     const TBitmap* M = TakeSource(
         madeM, Entry.Picture(), Entry.PictureLocation(),
@@ -85,8 +74,10 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
         *FDefaultPicture);
     if (M) {
       const TBitmap& g = *M;
-      Entry.SourceHeight = g.Height();
-      Entry.SourceWidth = g.Width();
+      // A reduced decode stands for a picture of the file's own size.
+      const bool reduced = M == Entry.Picture().Graphic() && Entry.PictureReduced;
+      Entry.SourceHeight = reduced ? Entry.FileHeight : g.Height();
+      Entry.SourceWidth = reduced ? Entry.FileWidth : g.Width();
       switch (FImageQuality) {
         case iqNone:
           if (!Entry.ThreadedPictureLocation().empty()) {
@@ -106,9 +97,29 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
           Entry.TextureHeight = Entry.SourceHeight;
           break;
       }
-      const bool preScale = BelowThreshold(SizeRatio(cellArea, g)) && index != QualityIndex;
-      const HRESULT hr = MakeTexture(device.Get(), g, preScale, Entry.TextureWidth,
-                                     Entry.TextureHeight, Entry.Texture);
+      const int64_t sourceArea = int64_t{Entry.SourceWidth} * Entry.SourceHeight;
+      const bool preScale =
+          PictureBelowCellThreshold(cellArea, sourceArea) && index != QualityIndex;
+      HRESULT hr = E_FAIL;
+      if (reduced &&
+          (!preScale || Entry.TextureWidth > g.Width() || Entry.TextureHeight > g.Height())) {
+        // The texture is due at more pixels than the reduced decode holds: the loader
+        // decodes the file in full, and the reduced picture shows until it arrives.
+        Entry.FullPictureWanted = true;
+        Entry.FullPicturePreScale = preScale;
+        hr = MakeTextureFromBitmap(g, false, 0, 0, Entry.Texture);
+      } else {
+        Entry.FullPictureWanted = false;
+        hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
+                                   Entry.Texture);
+        // Full-size pixels of a large picture live on in its texture; a later texture
+        // decodes the file again.
+        if (!reduced && M == Entry.Picture().Graphic() && Entry.PictureFromLoader &&
+            Entry.TextureWidth == Entry.SourceWidth && Entry.TextureHeight == Entry.SourceHeight &&
+            PictureBelowCellThreshold(cellArea, sourceArea)) {
+          ReleaseLoaderPicture(Entry);
+        }
+      }
       result &= hr;
       DoImageLoaded(index, false);
     }
@@ -127,9 +138,10 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
       Entry.AlternateTextureWidth = ownSize ? g.Width() : FPictureWidth;
       Entry.AlternateTextureHeight = ownSize ? g.Height() : FPictureHeight;
       // The alternate picture is pre-scaled for every entry, the full-quality one too.
-      const bool preScale = BelowThreshold(SizeRatio(cellArea, g));
-      const HRESULT hr = MakeTexture(device.Get(), g, preScale, Entry.AlternateTextureWidth,
-                                     Entry.AlternateTextureHeight, Entry.AlternateTexture);
+      const bool preScale = PictureBelowCellThreshold(cellArea, int64_t{g.Width()} * g.Height());
+      const HRESULT hr =
+          MakeTextureFromBitmap(g, preScale, Entry.AlternateTextureWidth,
+                                Entry.AlternateTextureHeight, Entry.AlternateTexture);
       result &= hr;
       Entry.HasAlternate = true;
       DoImageLoaded(index, true);
@@ -161,9 +173,9 @@ HRESULT TPictoreel::BuildGeometry(TPictoreelImage& Entry) {
     ConeExtent(Entry);
   } else {
     BuildGlowFrame(Entry);
-    BuildPictureQuad(Entry, Entry.Vertices->PictureQuad, false);
-    BuildPictureQuad(Entry, Entry.Vertices->PageQuad, false);
-    BuildPictureQuad(Entry, Entry.Vertices->AlternateQuad, true);
+    BuildPictureQuad(Entry, Entry.Vertices.PictureQuad, false);
+    BuildPictureQuad(Entry, Entry.Vertices.PageQuad, false);
+    BuildPictureQuad(Entry, Entry.Vertices.AlternateQuad, true);
   }
   return S_OK;
 }

@@ -2,30 +2,36 @@
 // transform, the picture with its reflection or its alternate picture, and the
 // glow that fades in around the picture at rest. Also the scroll bar's draw sequence.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "carousel/pictoreel.h"
 #include "layout/numbers.h"
 
 namespace {
 
-void Upload(IGfxVertexBuffer* buffer, const VertexBlock& block) {
+// Fills the whole buffer: the stored vertices, then zeros for the rest of the block.
+void Upload(IGfxVertexBuffer* buffer, std::span<const QuadVertex> block) {
   if (!buffer) return;
   void* data = nullptr;
   if (Failed(buffer->Lock(0, sizeof(VertexBlock), &data, 0)) || !data) return;
-  std::memcpy(data, block.data(), sizeof(VertexBlock));
+  const size_t stored = std::min(block.size(), static_cast<size_t>(kVertexBlockSize));
+  if (stored > 0) std::memcpy(data, block.data(), stored * sizeof(QuadVertex));
+  std::memset(static_cast<char*>(data) + stored * sizeof(QuadVertex), 0,
+              sizeof(VertexBlock) - stored * sizeof(QuadVertex));
   buffer->Unlock();
 }
 
 }  // namespace
 
-void TPictoreel::UploadPictureVertices(TPictoreelImage& Image, const VertexBlock& Block) {
+void TPictoreel::UploadPictureVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block) {
   (void)Image;
   Upload(PictureVertexBuffer.Get(), Block);
 }
 
-void TPictoreel::UploadGlowVertices(TPictoreelImage& Image, const VertexBlock& Block) {
+void TPictoreel::UploadGlowVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block) {
   (void)Image;
   Upload(GlowVertexBuffer.Get(), Block);
 }
@@ -83,14 +89,14 @@ void TPictoreel::DrawPictureQuads(TPictoreelImage& Image) {
   const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
   Image.EntrySprite->Begin(gfx::kSpriteAlphaBlend);
   UploadPictureVertices(Image, FAnimationMode == amBook && !Image.FlippingToAlternate
-                                   ? Image.Vertices->PageQuad
-                                   : Image.Vertices->PictureQuad);
+                                   ? Image.Vertices.PageQuad.Stored()
+                                   : Image.Vertices.PictureQuad.Stored());
   ApplyWorldTransform(Image);
   Device->SetTexture(0, Image.Texture.Get());
   Device->SetStreamSource(0, PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
   Device->SetFVF(kQuadVertexFormat);
   if (conical && Image.ConeAnimating) {
-    UploadPictureVertices(Image, Image.Vertices->ConeStrip);
+    UploadPictureVertices(Image, Image.Vertices.ConeStrip.Stored());
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
   } else {
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
@@ -116,7 +122,7 @@ void TPictoreel::DrawPictureQuads(TPictoreelImage& Image) {
     if (FAnimationMode == amBook) byPlace = index == s || index == s - 1;
     if (!byMode || !byPlace || !FMirror) return;
     if (conical && Image.ConeAnimating) {
-      UploadPictureVertices(Image, Image.Vertices->ConeMirrorStrip);
+      UploadPictureVertices(Image, Image.Vertices.ConeMirrorStrip.Stored());
       Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
     } else if (FAnimationMode == amImageStrip) {
       if (Image.StripRow == FImageRowCount - 1) {
@@ -129,7 +135,7 @@ void TPictoreel::DrawPictureQuads(TPictoreelImage& Image) {
   if (!Image.AlternateShown) {
     mirror();
   } else {
-    UploadPictureVertices(Image, Image.Vertices->AlternateQuad);
+    UploadPictureVertices(Image, Image.Vertices.AlternateQuad.Stored());
     Device->SetTexture(0, Image.AlternateTexture.Get());
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
     mirror();
@@ -139,7 +145,7 @@ void TPictoreel::DrawPictureQuads(TPictoreelImage& Image) {
 
 bool TPictoreel::UpdateGlow(TPictoreelImage& Image, bool Step) {
   // The glow shows only around a flat, unturned picture at rest.
-  const VertexBlock& q = Image.Vertices->PictureQuad;
+  const TQuadBlock& q = Image.Vertices.PictureQuad;
   const float lh = static_cast<float>(LayoutHeight(Image));
   const bool glow = lh == q[2].y && lh == q[3].y && Image.ShowGlow && q[0].x <= 0.1f &&
                     q[1].x >= static_cast<float>(FPictureWidth) - 0.1f && q[0].y <= 0.1f &&
@@ -170,7 +176,7 @@ void TPictoreel::DrawGlow(TPictoreelImage& Image) {
   if (!SceneSprite) return;
   SceneSprite->Begin(gfx::kSpriteAlphaBlend);
   ApplyWorldTransform(Image);
-  UploadGlowVertices(Image, Image.Vertices->GlowFrame);
+  UploadGlowVertices(Image, Image.Vertices.GlowFrame.Stored());
   Device->SetTexture(0, nullptr);
   Device->SetStreamSource(0, GlowVertexBuffer.Get(), 0, sizeof(QuadVertex));
   Device->SetFVF(kQuadVertexFormat);

@@ -9,7 +9,8 @@
 
 namespace {
 
-void Put(VertexBlock& block, int i, float x, float y, uint32_t colour, float u, float v) {
+template <typename Block>
+void Put(Block& block, int i, float x, float y, uint32_t colour, float u, float v) {
   block[i].x = x;
   block[i].y = y;
   block[i].z = 0;
@@ -20,7 +21,7 @@ void Put(VertexBlock& block, int i, float x, float y, uint32_t colour, float u, 
 
 }  // namespace
 
-void TPictoreel::BuildPictureQuad(TPictoreelImage& Image, VertexBlock& Block, bool Alternate) {
+void TPictoreel::BuildPictureQuad(TPictoreelImage& Image, TQuadBlock& Block, bool Alternate) {
   const float W = static_cast<float>(FPictureWidth);
   int h = FPictureHeight;
   if (FImageMode == imAspectRatio) {
@@ -58,7 +59,7 @@ void TPictoreel::BuildGlowFrame(TPictoreelImage& Image) {
   const float H = static_cast<float>(LayoutHeight(Image));
   const uint32_t inner = platform::D3DColor(FGlowColor, Image.GlowAlpha);
   const uint32_t outer = platform::D3DColor(FGlowColor, 0);
-  VertexBlock& f = Image.Vertices->GlowFrame;
+  TGlowBlock& f = Image.Vertices.GlowFrame;
   const float u0 = 0, v0 = 0;
   // Left band, right band, top band, bottom band; each a strip of two triangles.
   Put(f, 0, -S, -S, outer, u0, v0);

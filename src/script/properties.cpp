@@ -320,9 +320,22 @@ std::vector<TProperty> ImageProperties(TPictoreelImage& e) {
   v.push_back(StringProp(
       "FullCaption", [p] { return p->FullCaption(); },
       [p](const std::string& x) { p->SetFullCaption(x); }));
-  v.push_back(PictureProp(
-      "Picture", [p]() -> const TPicture& { return p->Picture(); },
-      [p](const TPicture& x) { p->SetPicture(x); }));
+  {
+    // The entry's picture at its own size: the loader's reduced decode, or its released
+    // pixels, stand for the whole picture.
+    TProperty picture = PictureProp(
+        "Picture", [p]() -> const TPicture& { return p->Picture(); },
+        [p](const TPicture& x) { p->SetPicture(x); });
+    auto write = picture.write;
+    picture.write = [p, write](TJsonWriter& j) {
+      if (!(p->PictureFromLoader && (p->PictureReduced || p->PictureReleased))) return write(j);
+      j.BeginArray();
+      j.Int(p->FileWidth);
+      j.Int(p->FileHeight);
+      j.EndArray();
+    };
+    v.push_back(std::move(picture));
+  }
   v.push_back(StringProp(
       "PictureLocation", [p] { return p->PictureLocation(); },
       [p](const std::string& x) { p->SetPictureLocation(x); }));

@@ -188,7 +188,8 @@ int TScriptRunner::WaitForLoader(std::string& error) {
       const TImageThreadStatus s = c.Images().Items(i).ThreadStatus();
       if (s == stInitialized || s == stStarted) return true;
     }
-    return false;
+    // A texture due at the picture's own size waits for the loader's full-size decode too.
+    return c.FullPicturePending();
   };
   const auto deadline = std::chrono::steady_clock::now() + limits_.loaderWait;
   while (pending()) {

@@ -7,7 +7,8 @@
 
 namespace {
 
-void Vertices(TJsonWriter& j, const VertexBlock& block, int count) {
+template <typename Block>
+void Vertices(TJsonWriter& j, const Block& block, int count) {
   j.BeginArray();
   for (int k = 0; k < count; ++k) {
     const QuadVertex& v = block[static_cast<size_t>(k)];
@@ -160,15 +161,15 @@ std::string TScriptRunner::Dump() {
     };
     for (const auto& [name, value] : flags) boolean(name, value);
     j.Key("PictureQuad");
-    Vertices(j, e.Vertices->PictureQuad, 8);
+    Vertices(j, e.Vertices.PictureQuad, 8);
     j.Key("PageQuad");
-    Vertices(j, e.Vertices->PageQuad, 8);
+    Vertices(j, e.Vertices.PageQuad, 8);
     j.Key("AlternateQuad");
-    Vertices(j, e.Vertices->AlternateQuad, 8);
+    Vertices(j, e.Vertices.AlternateQuad, 8);
     j.Key("TargetQuad");
-    Vertices(j, e.Vertices->TargetQuad, 8);
+    Vertices(j, e.Vertices.TargetQuad, 8);
     j.Key("GlowFrame");
-    Vertices(j, e.Vertices->GlowFrame, 16);
+    Vertices(j, e.Vertices.GlowFrame, 16);
     j.EndObject();
   }
   j.EndArray();

@@ -70,9 +70,9 @@ TEST_F(ArrangementsTest, ConicalBandsCurveAwayFromTheSelection) {
   // The right neighbour's strip starts at 200 units: 0.0703125 degrees each.
   c->BuildConeStrip(Entry(1), 200);
   const double step = 200 / 99.5, theta = 200 * 0.0703125 * 3.14159265358979323846 / 180;
-  EXPECT_FLOAT_EQ(Entry(1).Vertices->ConeStrip[0].x, static_cast<float>(std::cos(theta) * step));
-  EXPECT_FLOAT_EQ(Entry(1).Vertices->ConeStrip[0].y, static_cast<float>(std::sin(theta) * step));
-  EXPECT_FLOAT_EQ(Entry(1).Vertices->ConeStrip[199].u, static_cast<float>(99 / 99.5));
+  EXPECT_FLOAT_EQ(Entry(1).Vertices.ConeStrip[0].x, static_cast<float>(std::cos(theta) * step));
+  EXPECT_FLOAT_EQ(Entry(1).Vertices.ConeStrip[0].y, static_cast<float>(std::sin(theta) * step));
+  EXPECT_FLOAT_EQ(Entry(1).Vertices.ConeStrip[199].u, static_cast<float>(99 / 99.5));
 
   c = std::make_unique<TPictoreel>(nullptr);
   Start(amConicalOuterBand, 8);
@@ -109,12 +109,12 @@ TEST_F(ArrangementsTest, RolodexCardsAndBookPagesTurnToTheirEdges) {
   c->SelectImage(2);
   const float cards[] = {-206, -203, 200, 203, 206};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(Entry(i).Vertices->TargetQuad[2].y, cards[i]) << i;
-    EXPECT_EQ(Entry(i).Vertices->TargetQuad[3].y, cards[i]) << i;
+    EXPECT_EQ(Entry(i).Vertices.TargetQuad[2].y, cards[i]) << i;
+    EXPECT_EQ(Entry(i).Vertices.TargetQuad[3].y, cards[i]) << i;
   }
-  EXPECT_EQ(Entry(15).Vertices->TargetQuad[3].y, 230.0f);
+  EXPECT_EQ(Entry(15).Vertices.TargetQuad[3].y, 230.0f);
   c->SelectImage(15);
-  EXPECT_EQ(Entry(2).Vertices->TargetQuad[3].y, -230.0f);
+  EXPECT_EQ(Entry(2).Vertices.TargetQuad[3].y, -230.0f);
 
   c = std::make_unique<TPictoreel>(nullptr);
   c->SetPictureWidth(300);
@@ -122,7 +122,7 @@ TEST_F(ArrangementsTest, RolodexCardsAndBookPagesTurnToTheirEdges) {
   c->SelectImage(2);
   const float pages[] = {-306, -303, 300, 303, 306};
   for (int i = 0; i < 5; ++i) {
-    for (int k : {1, 3, 5, 7}) EXPECT_EQ(Entry(i).Vertices->TargetQuad[k].x, pages[i]) << i;
+    for (int k : {1, 3, 5, 7}) EXPECT_EQ(Entry(i).Vertices.TargetQuad[k].x, pages[i]) << i;
   }
 }
 
@@ -135,15 +135,15 @@ TEST_F(ArrangementsTest, TurningCardsAndPagesTwistAndTurnOver) {
   // passes the top edge, within 200 div 5 = 40.
   bool waited = false;
   for (int n = 0; n < 400 && !c->AtRest; ++n) {
-    const VertexBlock& q = Entry(2).Vertices->PictureQuad;
+    const auto& q = Entry(2).Vertices.PictureQuad;
     const float before3 = q[3].y;
     Tick();
     if (std::fabs(q[2].y) <= 40 && q[3].y == before3 && before3 > -203) waited = true;
   }
   EXPECT_TRUE(waited);
-  EXPECT_EQ(Entry(2).Vertices->PictureQuad[3].y, -203.0f);
+  EXPECT_EQ(Entry(2).Vertices.PictureQuad[3].y, -203.0f);
   EXPECT_TRUE(Entry(2).TurnedOver);
-  EXPECT_EQ(Entry(3).Vertices->PictureQuad[3].y, 200.0f) << "the new card hangs flat";
+  EXPECT_EQ(Entry(3).Vertices.PictureQuad[3].y, 200.0f) << "the new card hangs flat";
 
   c = std::make_unique<TPictoreel>(nullptr);
   c->SetPictureWidth(300);
@@ -154,13 +154,13 @@ TEST_F(ArrangementsTest, TurningCardsAndPagesTwistAndTurnOver) {
   c->SelectImage(2);
   bool pageWaited = false;
   for (int n = 0; n < 400 && !c->AtRest; ++n) {
-    const VertexBlock& p = Entry(2).Vertices->PageQuad;
+    const auto& p = Entry(2).Vertices.PageQuad;
     const float before3 = p[3].x;
     Tick();
     if (std::fabs(p[1].x) <= 60 && p[3].x == before3 && before3 < 300) pageWaited = true;
   }
   EXPECT_TRUE(pageWaited) << "the bottom corner waits near the spine";
-  EXPECT_EQ(Entry(2).Vertices->PageQuad[3].x, 300.0f);
+  EXPECT_EQ(Entry(2).Vertices.PageQuad[3].x, 300.0f);
   EXPECT_FALSE(Entry(2).TurnedOver);
 }
 

@@ -104,18 +104,18 @@ TEST_F(MotionTest, SidePicturesSettleInTheirSkewedShapeAndTheSelectionGrowsFlat)
   Show();
   ASSERT_GT(Settle(), 0);
   // Flat when the layout ran: the unskew step finishes at once, the skew pulls to b.
-  const float first = Entry(2).Vertices->PictureQuad[0].y;
+  const float first = Entry(2).Vertices.PictureQuad[0].y;
   EXPECT_NEAR(first, 20.0f, 0.01f);
-  EXPECT_EQ(Entry(2).Vertices->PictureQuad[2].y, 180.0f);
-  EXPECT_EQ(Entry(2).Vertices->PictureQuad[6].y, 380.0f);
+  EXPECT_EQ(Entry(2).Vertices.PictureQuad[2].y, 180.0f);
+  EXPECT_EQ(Entry(2).Vertices.PictureQuad[6].y, 380.0f);
   EXPECT_EQ(Entry(0).ScaleX, 2.0f);
-  EXPECT_EQ(Entry(0).Vertices->PictureQuad[1].y, 0.0f);
+  EXPECT_EQ(Entry(0).Vertices.PictureQuad[1].y, 0.0f);
   // Already skewed when the layout runs: unskew and skew pull against each other.
   c->SelectImage(0);
   ASSERT_GT(Settle(), 0);
   for (int i = 0; i < 300; ++i) Tick();
-  EXPECT_NEAR(Entry(2).Vertices->PictureQuad[0].y, 20.0f * 15 / 29, 0.01f);
-  EXPECT_EQ(Entry(2).Vertices->PictureQuad[2].y, 180.0f);
+  EXPECT_NEAR(Entry(2).Vertices.PictureQuad[0].y, 20.0f * 15 / 29, 0.01f);
+  EXPECT_EQ(Entry(2).Vertices.PictureQuad[2].y, 180.0f);
 }
 
 TEST_F(MotionTest, GlowFadesInStepByStepAndAlwaysEndsAt255) {
@@ -200,8 +200,8 @@ TEST_F(MotionTest, FlipTurnsTheTopEdgeFirstAndMirrorsTheAlternateQuad) {
   e.FlippingToAlternate = true;
   c->FlipAtRest = false;
   Tick();
-  const VertexBlock& q = e.Vertices->PictureQuad;
-  const VertexBlock& a = e.Vertices->AlternateQuad;
+  const auto& q = e.Vertices.PictureQuad;
+  const auto& a = e.Vertices.AlternateQuad;
   EXPECT_GT(q[0].x, 0.0f);
   EXPECT_EQ(q[2].x, 0.0f) << "the bottom edge waits for a third of the width";
   EXPECT_EQ(q[6].x, q[0].x);
@@ -242,7 +242,7 @@ TEST_F(MotionTest, DegenerateSettingsNeverDivideByZeroOrMakeNaN) {
         ASSERT_TRUE(std::isfinite(e.PosX) && std::isfinite(e.PosY) && std::isfinite(e.ScaleX) &&
                     std::isfinite(e.ScaleY))
             << "mode " << mode << " entry " << i;
-        for (const QuadVertex& v : e.Vertices->PictureQuad) ASSERT_TRUE(std::isfinite(v.y));
+        for (const QuadVertex& v : e.Vertices.PictureQuad.Stored()) ASSERT_TRUE(std::isfinite(v.y));
       }
     }
   }

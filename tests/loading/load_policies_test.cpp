@@ -145,8 +145,8 @@ TEST_F(LoadPoliciesTest, StartPlacesOfEveryArrangement) {
   }
   EXPECT_EQ(Entry(3).StripColumn, 1);
   EXPECT_EQ(Entry(3).StripRow, 2);
-  EXPECT_EQ(Entry(3).Vertices->PageQuad[1].x, 206.0f) << "book: three steps from the selection";
-  EXPECT_EQ(Entry(3).Vertices->PageQuad[7].x, 206.0f);
+  EXPECT_EQ(Entry(3).Vertices.PageQuad[1].x, 206.0f) << "book: three steps from the selection";
+  EXPECT_EQ(Entry(3).Vertices.PageQuad[7].x, 206.0f);
 
   // The conical bands add the neighbour's extents on the far side of the selection.
   c->SetAnimationMode(amConicalInnerBand);
@@ -176,10 +176,10 @@ TEST_F(LoadPoliciesTest, RolodexCardsStartTurnedByTheirDistance) {
   Show();
   c->PlaceAllImages();
   const float LH = 200;
-  EXPECT_EQ(Entry(2).Vertices->PictureQuad[2].y, -(24 + LH));
-  EXPECT_EQ(Entry(2).Vertices->PictureQuad[3].y, -(24 + LH));
-  EXPECT_EQ(Entry(25).Vertices->PictureQuad[2].y, 30 + LH) << "at most 30 steps";
-  EXPECT_EQ(Entry(10).Vertices->PictureQuad[3].y, LH);
+  EXPECT_EQ(Entry(2).Vertices.PictureQuad[2].y, -(24 + LH));
+  EXPECT_EQ(Entry(2).Vertices.PictureQuad[3].y, -(24 + LH));
+  EXPECT_EQ(Entry(25).Vertices.PictureQuad[2].y, 30 + LH) << "at most 30 steps";
+  EXPECT_EQ(Entry(10).Vertices.PictureQuad[3].y, LH);
 }
 
 TEST_F(LoadPoliciesTest, StripCursorContinuesAcrossPlacements) {

@@ -130,7 +130,11 @@ TEST_F(LoaderTest, AnEntryTakenWhenTheLoaderStopsIsDecodedByTheNextOne) {
     EXPECT_EQ(Entry(taken).ThreadStatus(), stInitialized) << "back in the queue";
   }
   ASSERT_TRUE(WaitUntil([&] { return Loaded(0, 8); })) << "every picture arrives in the end";
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Entry(i).Picture().Width(), 1920) << i;
+  for (int i = 0; i < 8; ++i) {
+    // Decoded at the size it is shown; its pixels may already live on in its texture only.
+    EXPECT_EQ(Entry(i).FileWidth, 1920) << i;
+    EXPECT_TRUE(Entry(i).Picture().HasGraphic() || Entry(i).PictureReleased) << i;
+  }
 }
 
 TEST_F(LoaderTest, StoppingWhileTheLoaderWaitsForTheWindowThreadNeverBlocks) {

@@ -243,11 +243,11 @@ TEST_F(TexturesTest, GeometryMakesTheSharedBuffersOnceAndBuildsTheBlocks) {
   ASSERT_EQ(c->BuildGeometry(e), S_OK);
   EXPECT_EQ(c->PictureVertexBuffer.Get(), vb);
   EXPECT_EQ(vb->Length(), 9600u);
-  const VertexBlock& q = e.Vertices->PictureQuad;
+  const auto& q = e.Vertices.PictureQuad;
   EXPECT_EQ(q[3].x, 200.0f);
   EXPECT_EQ(q[3].y, 150.0f) << "the aspect ratio scales the height";
   EXPECT_EQ(q[7].y, 300.0f);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(e.Vertices->AlternateQuad[i].x, 200.0f) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(e.Vertices.AlternateQuad[i].x, 200.0f) << i;
 
   c->PictureVertexBuffer.Reset();
   platform::GfxFaults().failVertexBuffer = true;

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/imaging/picture_decoder.h"
 #include "support/app_fixture.h"
+#include "support/exif_jpeg.h"
 #include "support/test_pictures.h"
 
 namespace {
@@ -41,6 +44,65 @@ TEST(ScaledDecode, SmallestScaleThatStillCoversTheRequest) {
     const uint32_t centre = b.Pixel(b.Width() / 2, b.Height() / 2);
     EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xFF), 0x30, 12);
     EXPECT_NEAR(static_cast<int>(centre & 0xFF), 0xC0, 12);
+  }
+}
+
+// JPEG bytes of a w x h picture, baseline or progressive, without any EXIF block.
+std::string PlainJpeg(int w, int h, bool progressive) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3, 0x80);
+  tjhandle tj = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  std::string out;
+  if (tj && tjCompress2(tj, pixels.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85,
+                        progressive ? TJFLAG_PROGRESSIVE : 0) == 0) {
+    out.assign(reinterpret_cast<const char*>(jpeg), size);
+  }
+  tjFree(jpeg);
+  if (tj) tjDestroy(tj);
+  return out;
+}
+
+TEST(ScaledDecode, CellSizedRequestsPickTheSmallestCoveringScaleAndReportTheOwnSize) {
+  TempFolder dir;
+  const struct {
+    const char* what;
+    int pw, ph;  // the picture
+    bool progressive;
+    bool exif;           // stored on its side, EXIF orientation 6
+    int cell_w, cell_h;  // the request: a picture cell
+    int w, h;            // the decode
+  } cases[] = {
+      {"smaller than the cell", 120, 90, false, false, 200, 200, 120, 90},
+      {"as large as the cell", 200, 200, false, false, 200, 200, 200, 200},
+      {"odd size, 3/8", 333, 217, false, false, 100, 60, 125, 82},
+      {"odd size, 1/1", 333, 217, false, false, 300, 200, 333, 217},
+      {"one pixel across", 1, 10000, false, false, 1, 100, 1, 1250},
+      {"one pixel across, a wide cell", 1, 10000, false, false, 300, 200, 1, 10000},
+      {"12 MP, 1/8", 4000, 3000, false, false, 300, 200, 500, 375},
+      {"12 MP progressive, 1/8", 4000, 3000, true, false, 300, 200, 500, 375},
+      {"full HD, 1/4", 1920, 1080, false, false, 300, 200, 480, 270},
+      {"full HD, 3/8 for a tall cell", 1920, 1080, false, false, 200, 400, 720, 405},
+      {"on its side: 1/4 would be 270 across upright, so 3/8", 1080, 1920, false, true, 300, 200,
+       405, 720},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A picture stored on its side is written with its stored sides exchanged.
+    const int sw = c.exif ? c.ph : c.pw, sh = c.exif ? c.pw : c.ph;
+    std::string bytes = PlainJpeg(sw, sh, c.progressive);
+    ASSERT_FALSE(bytes.empty());
+    if (c.exif) bytes = exifjpeg::WithApp1(bytes, exifjpeg::OrientationBlock(6));
+    const std::string path = dir.Write("p.jpg", bytes);
+    TBitmap b;
+    platform::TPictureSize own;
+    ASSERT_EQ(platform::DecodePictureFileCovering(path, c.cell_w, c.cell_h, b, nullptr, &own),
+              TDecodeStatus::kDecoded);
+    const int uw = c.exif ? sh : sw, uh = c.exif ? sw : sh;
+    EXPECT_EQ(own.width, uw);
+    EXPECT_EQ(own.height, uh);
+    EXPECT_EQ(b.Width(), c.w);
+    EXPECT_EQ(b.Height(), c.h);
   }
 }
 

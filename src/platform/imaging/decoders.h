@@ -49,8 +49,9 @@ struct TCoverSize {
 // Decodes a JPEG into `out` with TurboJPEG and turns it upright by its EXIF orientation. With
 // `cover`, at the smallest DCT scale from 1/8 to 1/1 whose upright result still covers it (1/1
 // when none does); without, at full size. On failure `out` is 0x0 and `reason` says why.
+// `own`, when given, receives the upright size of the full-size picture once the header is read.
 TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverSize> cover,
-                         TBitmap& out, std::string& reason);
+                         TBitmap& out, std::string& reason, TPictureSize* own = nullptr);
 // The same at full size.
 TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::string& reason);
 

@@ -115,7 +115,7 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::st
 }
 
 TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverSize> cover,
-                         TBitmap& out, std::string& reason) {
+                         TBitmap& out, std::string& reason, TPictureSize* own) {
   out.SetSize(0, 0);
   const TjHandle tj(tjInitDecompress());
   if (!tj) {
@@ -138,6 +138,10 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverS
   }
   if (!CheckPictureSize(width, height, reason)) return TDecodeStatus::kCannotDecode;
   const int orientation = ReadExifOrientation(data, size);
+  if (own) {
+    const bool swap = OrientationSwapsSides(orientation);
+    *own = TPictureSize{swap ? height : width, swap ? width : height};
+  }
   if (cover) {
     const tjscalingfactor scale = ChooseJpegScale(width, height, orientation, *cover);
     width = TJSCALED(width, scale);

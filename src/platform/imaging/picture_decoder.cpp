@@ -13,7 +13,7 @@ using detail::TPictureFormat;
 
 TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
                                std::optional<detail::TCoverSize> cover, TBitmap& out,
-                               std::string& reason) {
+                               std::string& reason, TPictureSize* own) {
   if (size == 0) {
     reason = "the file is empty";
     return TDecodeStatus::kCannotDecode;
@@ -25,14 +25,18 @@ TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
   const TPictureFormat format = detail::SniffFormat(data, size);
   switch (format) {
     case TPictureFormat::kJpeg:
-      return detail::DecodeJpeg(data, size, cover, out, reason);
+      return detail::DecodeJpeg(data, size, cover, out, reason, own);
     case TPictureFormat::kPng:
     case TPictureFormat::kGif:
     case TPictureFormat::kBmp:
       if (!detail::CheckHeaderSize(format, data, size, reason)) {
         return TDecodeStatus::kCannotDecode;
       }
-      return detail::DecodeWithSdlImage(format, data, size, out, reason);
+      {
+        const TDecodeStatus status = detail::DecodeWithSdlImage(format, data, size, out, reason);
+        if (own) *own = TPictureSize{out.Width(), out.Height()};
+        return status;
+      }
     case TPictureFormat::kUnknown:
       break;
   }
@@ -43,7 +47,7 @@ TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
 // Runs `decode` with `out` emptied first, and turns whatever it throws into kCannotDecode so that
 // no exception leaves the decoder. On failure `out` is 0x0; `reason`, when given, is filled in.
 template <typename Decode>
-TDecodeStatus Guarded(TBitmap& out, std::string* reason, Decode&& decode) {
+TDecodeStatus Guarded(TBitmap& out, std::string* reason, TPictureSize* own, Decode&& decode) {
   out.SetSize(0, 0);
   TDecodeStatus status = TDecodeStatus::kCannotDecode;
   std::string why;
@@ -61,7 +65,10 @@ TDecodeStatus Guarded(TBitmap& out, std::string* reason, Decode&& decode) {
     status = TDecodeStatus::kCannotDecode;
     why.clear();
   }
-  if (status != TDecodeStatus::kDecoded) out.SetSize(0, 0);
+  if (status != TDecodeStatus::kDecoded) {
+    out.SetSize(0, 0);
+    if (own) *own = TPictureSize{};
+  }
   if (reason) {
     try {
       *reason = status == TDecodeStatus::kDecoded ? std::string() : std::move(why);
@@ -73,23 +80,23 @@ TDecodeStatus Guarded(TBitmap& out, std::string* reason, Decode&& decode) {
 }
 
 TDecodeStatus DecodeFile(const std::string& path, std::optional<detail::TCoverSize> cover,
-                         TBitmap& out, std::string* reason) {
-  return Guarded(out, reason, [&](std::string& why) {
+                         TBitmap& out, std::string* reason, TPictureSize* own) {
+  return Guarded(out, reason, own, [&](std::string& why) {
     std::vector<uint8_t> bytes;
     const TDecodeStatus read = detail::ReadRegularFile(path, bytes, why);
     if (read != TDecodeStatus::kDecoded) return read;
-    return DecodeKnownBytes(bytes.data(), bytes.size(), cover, out, why);
+    return DecodeKnownBytes(bytes.data(), bytes.size(), cover, out, why, own);
   });
 }
 
 TDecodeStatus DecodeBytes(const uint8_t* data, size_t size, std::optional<detail::TCoverSize> cover,
-                          TBitmap& out, std::string* reason) {
-  return Guarded(out, reason, [&](std::string& why) {
+                          TBitmap& out, std::string* reason, TPictureSize* own) {
+  return Guarded(out, reason, own, [&](std::string& why) {
     if (data == nullptr && size != 0) {
       why = "no data";
       return TDecodeStatus::kCannotDecode;
     }
-    return DecodeKnownBytes(data, size, cover, out, why);
+    return DecodeKnownBytes(data, size, cover, out, why, own);
   });
 }
 
@@ -108,22 +115,22 @@ const char* ToString(TDecodeStatus status) {
 }
 
 TDecodeStatus DecodePictureFile(const std::string& path, TBitmap& out, std::string* reason) {
-  return DecodeFile(path, std::nullopt, out, reason);
+  return DecodeFile(path, std::nullopt, out, reason, nullptr);
 }
 
 TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
                                  std::string* reason) {
-  return DecodeBytes(data, size, std::nullopt, out, reason);
+  return DecodeBytes(data, size, std::nullopt, out, reason, nullptr);
 }
 
 TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int height,
-                                        TBitmap& out, std::string* reason) {
-  return DecodeFile(path, detail::TCoverSize{width, height}, out, reason);
+                                        TBitmap& out, std::string* reason, TPictureSize* own) {
+  return DecodeFile(path, detail::TCoverSize{width, height}, out, reason, own);
 }
 
 TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,
-                                         TBitmap& out, std::string* reason) {
-  return DecodeBytes(data, size, detail::TCoverSize{width, height}, out, reason);
+                                         TBitmap& out, std::string* reason, TPictureSize* own) {
+  return DecodeBytes(data, size, detail::TCoverSize{width, height}, out, reason, own);
 }
 
 }  // namespace platform

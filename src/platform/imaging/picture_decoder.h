@@ -17,6 +17,12 @@ inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
 // allocated: 100 megapixels (400 MB as a bitmap).
 inline constexpr int64_t kMaxPicturePixels = 100'000'000;
 
+// A picture's own pixel size, upright.
+struct TPictureSize {
+  int width = 0;
+  int height = 0;
+};
+
 enum class TDecodeStatus {
   kDecoded,       // the picture is in the bitmap
   kCannotOpen,    // no regular file could be opened and read at that path
@@ -59,12 +65,15 @@ TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
 // smallest DCT scale from 1/8 to 1/1 whose result still covers width x height, both measured on
 // the upright picture (a side asked as 0 or less takes any size). A JPEG too small to cover the
 // request at any reduction, and every other format, decodes at full size. Statuses, limits and
-// orientation are those of DecodePictureFile.
+// orientation are those of DecodePictureFile. `own`, when given, receives the picture's own
+// upright size (what DecodePictureFile would give) on success, 0 x 0 on failure.
 TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int height,
-                                        TBitmap& out, std::string* reason = nullptr);
+                                        TBitmap& out, std::string* reason = nullptr,
+                                        TPictureSize* own = nullptr);
 
 // DecodePictureFileCovering for picture bytes already in memory.
 TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,
-                                         TBitmap& out, std::string* reason = nullptr);
+                                         TBitmap& out, std::string* reason = nullptr,
+                                         TPictureSize* own = nullptr);
 
 }  // namespace platform

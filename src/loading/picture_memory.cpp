@@ -1,0 +1,139 @@
+// The loader's decoded pictures in bounded memory: reduced decodes where textures are shown
+// at the cell size, full decodes only where the quality policy gives a texture the picture's
+// own size, and pixels released once no texture of the window needs them. The file is
+// decoded again when an entry that lost its pixels needs a texture.
+
+#include "loading/picture_memory.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "carousel/pictoreel.h"
+#include "loading/picture_file.h"
+
+bool PictureBelowCellThreshold(int64_t CellArea, int64_t PictureArea) {
+  const double r =
+      PictureArea == 0 ? 0.0 : static_cast<double>(CellArea) / static_cast<double>(PictureArea);
+  return static_cast<long double>(r) < 0.7L;
+}
+
+TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
+  TLoaderPicture result;
+  if (job.quality == iqNone) {
+    std::unique_ptr<TBitmap> P;
+    int w = 0, h = 0;
+    try {
+      P = LoadPictureFileCovering(job.location, job.zoomedWidth, job.zoomedHeight, w, h);
+    } catch (const std::exception&) {
+      return result;
+    }
+    auto R = std::make_unique<TBitmap>();
+    if (!R->SetSize(job.zoomedWidth, job.zoomedHeight)) R->SetSize(0, 0);
+    {
+      TCanvasLock lock(R->Canvas());
+      R->Canvas().StretchDraw(TRect{0, 0, R->Width(), R->Height()}, *P);
+    }
+    result.ownWidth = R->Width();
+    result.ownHeight = R->Height();
+    result.bitmap = std::move(R);
+    return result;
+  }
+  try {
+    const int cw = job.full ? 0 : job.cellWidth;
+    const int ch = job.full ? 0 : job.cellHeight;
+    result.bitmap =
+        LoadPictureFileCovering(job.location, cw, ch, result.ownWidth, result.ownHeight);
+    result.reduced =
+        result.bitmap->Width() != result.ownWidth || result.bitmap->Height() != result.ownHeight;
+    const int64_t cellArea = int64_t{job.cellWidth} * job.cellHeight;
+    const int64_t ownArea = int64_t{result.ownWidth} * result.ownHeight;
+    if (result.reduced && !PictureBelowCellThreshold(cellArea, ownArea)) {
+      // Small enough that its textures keep its own size: decode it in full after all.
+      result.bitmap.reset();
+      result.bitmap = LoadPictureFile(job.location);
+      result.ownWidth = result.bitmap->Width();
+      result.ownHeight = result.bitmap->Height();
+      result.reduced = false;
+    }
+  } catch (const std::exception&) {
+    result = TLoaderPicture{};
+  }
+  return result;
+}
+
+void TPictoreel::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,
+                                   int OwnWidth, int OwnHeight, bool Reduced) {
+  Entry.PictureFromLoader = true;
+  Entry.PictureReleased = false;
+  Entry.PictureReduced = Picture && Reduced;
+  Entry.FileWidth = Picture ? OwnWidth : 0;
+  Entry.FileHeight = Picture ? OwnHeight : 0;
+  if (Picture) {
+    Entry.Picture().SetGraphic(std::move(Picture));
+  } else {
+    Entry.Picture().Clear();
+  }
+}
+
+TLoaderDecode TPictoreel::LoaderDecodeFor(const TPictoreelImage& Entry, bool Full) const {
+  TLoaderDecode job;
+  job.location = Entry.ThreadedPictureLocation();
+  job.quality = FImageQuality;
+  job.zoomedWidth = FPictureWidthZoomed;
+  job.zoomedHeight = FPictureHeightZoomed;
+  job.cellWidth = FPictureWidth;
+  job.cellHeight = FPictureHeight;
+  job.full = Full;
+  return job;
+}
+
+void TPictoreel::RestoreLoaderPicture(TPictoreelImage& Entry) {
+  if (!Entry.PictureFromLoader || !Entry.PictureReleased) return;
+  // Under iqFull every texture keeps the picture's own size; otherwise a reduced decode
+  // serves, and a texture due at the own size asks the loader for the full picture.
+  TLoaderPicture decoded = DecodeLoaderPicture(LoaderDecodeFor(Entry, FImageQuality == iqFull));
+  TakeLoaderPicture(Entry, std::move(decoded.bitmap), decoded.ownWidth, decoded.ownHeight,
+                    decoded.reduced);
+}
+
+void TPictoreel::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture) {
+  if (!Entry.FullPictureWanted) return;
+  Entry.FullPictureWanted = false;
+  // Only a texture made since the wish is replaced; an entry without one gets its textures
+  // from LoadTextures, which asks again.
+  if (!Picture || !Device || !Entry.Texture || !Entry.TexturesReady) return;
+  Entry.Texture.Reset();
+  MakeTextureFromBitmap(*Picture, Entry.FullPicturePreScale, Entry.TextureWidth,
+                        Entry.TextureHeight, Entry.Texture);
+  AtRest = false;
+  SetAnimating(true);
+}
+
+void TPictoreel::ReleaseLoaderPicture(TPictoreelImage& Entry) {
+  if (!Entry.PictureFromLoader || Entry.PictureReleased) return;
+  const TBitmap* g = Entry.Picture().Graphic();
+  // An empty picture (a file that could not be opened) or none at all costs nothing.
+  if (!g || g->Empty()) return;
+  Entry.Picture().Clear();
+  Entry.PictureReleased = true;
+  Entry.PictureReduced = false;
+}
+
+void TPictoreel::ReleaseDecodedPictures() {
+  const int count = FImages->Count();
+  const int first = VisibleStart();
+  const int end = VisibleEnd();
+  for (int i = 0; i < count; ++i) {
+    if (i >= first && i < end) continue;
+    ReleaseLoaderPicture(FImages->Items(i));
+  }
+}
+
+bool TPictoreel::FullPicturePending() {
+  const int count = FImages->Count();
+  const int end = std::min(VisibleEnd(), count);
+  for (int i = std::max(VisibleStart(), 0); i < end; ++i) {
+    if (FImages->Items(i).FullPictureWanted) return true;
+  }
+  return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// How the loader's pictures are decoded: at the size their textures are shown, in full only
+// where the quality policy makes a texture at the picture's own size. Free of carousel state,
+// so that the loader thread and the window thread decode alike.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "carousel/enums.h"
+#include "platform/ui/bitmap.h"
+
+// A picture markedly larger than a cell (cell area / picture area below 0.7, compared at
+// extended precision so that exactly 0.7 counts as below) is shrunk before it becomes a
+// texture; a picture without area counts as below.
+bool PictureBelowCellThreshold(int64_t CellArea, int64_t PictureArea);
+
+// What one decode of a queued file asks for, copied on the window thread.
+struct TLoaderDecode {
+  std::string location;
+  TPictoreelImageQuality quality = iqSelected;
+  int zoomedWidth = 0, zoomedHeight = 0;  // PictureWidthZoomed, PictureHeightZoomed
+  int cellWidth = 0, cellHeight = 0;      // PictureWidth, PictureHeight
+  bool full = false;                      // the texture is due at the picture's own size
+};
+
+// The decoded picture of a queued file, or null when it cannot be decoded.
+struct TLoaderPicture {
+  std::unique_ptr<TBitmap> bitmap;
+  int ownWidth = 0, ownHeight = 0;  // the file's own upright size
+  bool reduced = false;             // bitmap is a reduced decode of ownWidth x ownHeight
+};
+
+// Under iqNone: the picture shrunk (or stretched) to the zoomed size, from a decode that
+// covers it. Otherwise: the full picture when `full` is set or when the picture is small
+// enough that its textures keep its own size; else a reduced decode covering the cell.
+// Safe to call from any thread.
+TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job);

@@ -1,0 +1,192 @@
+// What an entry costs while it is out of view, and the decoded pixels behind textures:
+// reduced decodes, the full-size picture of the selected entry on the loader, pixels
+// released and decoded again. These tests (all but the single-threaded first) also run
+// under ThreadSanitizer.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "support/carousel_fixture.h"
+
+namespace {
+
+class PictureMemoryTest : public CarouselTest {
+ protected:
+  // count JPEGs of w x h in different colours, queued by a folder scan.
+  void QueueFolder(int count, int w, int h) {
+    for (int i = 0; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "p%02d.jpg", i);
+      testpics::WriteJpeg(folder.Path() + name, w, h,
+                          0x202020u + 0x0B1307u * static_cast<uint32_t>(i));
+    }
+    c->AddFolder(folder.Path() + "*.jpg");
+  }
+  // Serves the loader until every entry of the window is loaded and no texture waits for
+  // its full-size picture.
+  bool LoaderDone() {
+    return WaitUntil([&] {
+      for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+        if (Entry(i).ThreadStatus() != stLoaded) return false;
+      }
+      return !c->FullPicturePending();
+    });
+  }
+  // Lets the pictures the loader delivered reach their textures and the motion end.
+  void Arrive() {
+    ASSERT_TRUE(LoaderDone());
+    ASSERT_GE(Settle(), 0);
+    ASSERT_TRUE(LoaderDone());
+    ASSERT_GE(Settle(), 0);
+  }
+  static std::vector<uint32_t> Pixels(const TBitmap& b) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < b.Height(); ++y) {
+      for (int x = 0; x < b.Width(); ++x) out.push_back(b.Pixel(x, y));
+    }
+    return out;
+  }
+  static size_t VertexBytes(const TPictoreelImage& e) {
+    const auto& v = e.Vertices;
+    const size_t n = v.ConeStrip.Stored().size() + v.ConeMirrorStrip.Stored().size() +
+                     v.PictureQuad.Stored().size() + v.GlowFrame.Stored().size() +
+                     v.AlternateQuad.Stored().size() + v.PageQuad.Stored().size() +
+                     v.TargetQuad.Stored().size();
+    return n * sizeof(QuadVertex);
+  }
+};
+
+TEST_F(PictureMemoryTest, EntriesNeverInViewHoldNoDeviceObjectAndNoVertexBlock) {
+  for (const TPictoreelAnimationMode mode :
+       {amCarousel, amImageBandLeft, amImageBandRight, amConicalInnerBand, amConicalOuterBand,
+        amImageStrip, amRoloDex, amBook}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    c = std::make_unique<TPictoreel>(nullptr);
+    c->SetBounds(0, 0, 640, 480);
+    c->SetAnimationMode(mode);
+    AddPictures(60, 300, 200);
+    Show();
+    c->SelectImage(12);
+    ASSERT_GE(Settle(), 0);
+    const int end = c->VisibleEnd();
+    ASSERT_LT(end, 50);
+    for (int i = c->VisibleStart(); i < end; ++i) {
+      EXPECT_GT(VertexBytes(Entry(i)), 0u) << "entry " << i << " is drawn";
+    }
+    for (int i = end; i < 60; ++i) {
+      const TPictoreelImage& e = Entry(i);
+      ASSERT_FALSE(e.Texture) << i;
+      ASSERT_FALSE(e.AlternateTexture) << i;
+      ASSERT_FALSE(e.EntrySprite) << i;
+      // The arrangements that turn every picture (carousel skew, card and page turns)
+      // keep the corners they moved; nothing near a whole 400-vertex block.
+      ASSERT_LE(VertexBytes(e), 2 * kQuadVertices * sizeof(QuadVertex)) << i;
+      ASSERT_FALSE(e.Vertices.GlowFrame.Allocated()) << i;
+      ASSERT_FALSE(e.Vertices.ConeStrip.Allocated()) << i;
+      ASSERT_FALSE(e.Vertices.AlternateQuad.Allocated()) << i;
+    }
+    c.reset();
+  }
+}
+
+TEST_F(PictureMemoryTest, TheSelectedEntryGetsItsFullSizeTextureAndLosesItWhenTheSelectionMoves) {
+  QueueFolder(12, 1200, 900);
+  Show();
+  Arrive();
+  const int s = c->CurrentIndex();
+  TPictoreelImage& selected = Entry(s);
+  TPictoreelImage& next = Entry(s + 1);
+  ASSERT_TRUE(selected.Texture);
+  EXPECT_EQ(selected.Texture->Width(), 1200);
+  EXPECT_EQ(selected.TextureWidth, 1200);
+  EXPECT_EQ(selected.SourceWidth, 1200);
+  EXPECT_LT(selected.Picture().Width(), 1200) << "the full-size pixels live on in the texture only";
+  // A neighbour: a reduced decode covering the 200 x 200 cell (1/4), the real size for layout.
+  ASSERT_TRUE(next.Texture);
+  EXPECT_EQ(next.Texture->Width(), 200);
+  EXPECT_EQ(next.TextureWidth, 200);
+  EXPECT_EQ(next.SourceWidth, 1200);
+  EXPECT_EQ(next.SourceHeight, 900);
+  EXPECT_EQ(next.Picture().Width(), 300);
+  EXPECT_EQ(next.Picture().Height(), 225);
+
+  c->SelectImage(s + 1);
+  EXPECT_TRUE(next.Texture) << "the reduced texture shows while the full one is decoded";
+  EXPECT_EQ(next.TextureWidth, 1200) << "the quality table's size at once";
+  EXPECT_EQ(selected.Texture->Width(), 200) << "back to the cell size";
+  Arrive();
+  EXPECT_EQ(next.Texture->Width(), 1200);
+  EXPECT_EQ(next.Texture->Height(), 900);
+  EXPECT_EQ(selected.Texture->Width(), 200);
+  EXPECT_EQ(selected.TextureWidth, 200);
+  EXPECT_LT(next.Picture().Width(), 1200);
+}
+
+TEST_F(PictureMemoryTest, ACellLargerThanTheReducedDecodeGetsTexturesFromTheFullPicture) {
+  QueueFolder(12, 1200, 900);
+  Show();
+  Arrive();
+  const int n = c->CurrentIndex() + 1;
+  ASSERT_EQ(Entry(n).Picture().Width(), 300) << "covers the 200 x 200 cell";
+  c->SetPictureWidth(400);
+  c->SetPictureHeight(300);
+  c->Reinitialize();
+  Arrive();
+  ASSERT_TRUE(Entry(n).Texture);
+  EXPECT_EQ(Entry(n).Texture->Width(), 400) << "pre-scaled to the new cell, from the full picture";
+  EXPECT_EQ(Entry(n).Texture->Height(), 300);
+  EXPECT_EQ(Entry(n).TextureWidth, 400);
+  EXPECT_EQ(Entry(c->CurrentIndex()).Texture->Width(), 1200);
+}
+
+TEST_F(PictureMemoryTest, ADeviceLossDuringAFullSizeDecodeLosesNothing) {
+  QueueFolder(12, 1200, 900);
+  Show();
+  Arrive();
+  const int s = c->CurrentIndex() + 1;
+  c->SelectImage(s);
+  ASSERT_TRUE(c->FullPicturePending());
+  platform::GfxLoseDevices(true);
+  c->CheckDeviceLost();
+  ASSERT_TRUE(c->DeviceReady);
+  Arrive();
+  EXPECT_EQ(Entry(s).Texture->Width(), 1200);
+  EXPECT_EQ(Entry(s).TextureWidth, 1200);
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+    ASSERT_TRUE(Entry(i).Texture) << i;
+    if (i != s) {
+      EXPECT_EQ(Entry(i).Texture->Width(), 200) << i;
+    }
+  }
+}
+
+TEST_F(PictureMemoryTest, AnEntryThatLeavesTheWindowIsDecodedAgainAndShowsTheSamePixels) {
+  c->SetImageLoading(ilLoadOnDemandAndRelease);
+  QueueFolder(30, 800, 600);
+  Show();
+  c->SelectImage(2);
+  Arrive();
+  const std::vector<uint32_t> before = Pixels(host.Surface());
+  ASSERT_EQ(Entry(3).Picture().Width(), 300) << "a reduced decode covering the cell";
+
+  c->SelectImage(25);
+  Arrive();
+  ASSERT_LT(3, c->VisibleStart());
+  EXPECT_FALSE(Entry(3).Texture);
+  EXPECT_FALSE(Entry(3).Picture().HasGraphic()) << "its decoded pixels were released";
+  EXPECT_EQ(Entry(3).ThreadStatus(), stLoaded);
+
+  c->SelectImage(2);
+  EXPECT_EQ(Entry(3).Picture().Width(), 300) << "decoded again for its texture";
+  EXPECT_EQ(Entry(3).SourceWidth, 800);
+  Arrive();
+  const std::vector<uint32_t> after = Pixels(host.Surface());
+  ASSERT_EQ(after.size(), before.size());
+  int differing = 0;
+  for (size_t k = 0; k < after.size(); ++k) differing += after[k] != before[k];
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
