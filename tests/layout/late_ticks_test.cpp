@@ -25,9 +25,9 @@ class LateTicksTest : public CarouselTest {
       s.insert(s.end(), {e.PosX, e.PosY, e.ScaleX, e.ScaleY, double(e.GlowAlpha), e.BandOffset,
                          double(e.Bounds.left), double(e.Bounds.width)});
       for (int k = 0; k < 8; ++k) {
-        s.push_back(e.Vertices->PictureQuad[k].x);
-        s.push_back(e.Vertices->PictureQuad[k].y);
-        s.push_back(e.Vertices->PageQuad[k].x);
+        s.push_back(e.Vertices.PictureQuad[k].x);
+        s.push_back(e.Vertices.PictureQuad[k].y);
+        s.push_back(e.Vertices.PageQuad[k].x);
       }
     }
     s.insert(s.end(), {double(c->AtRest), double(c->ZoomAtRest), double(c->FlipAtRest)});
