@@ -4,8 +4,9 @@
 # Writes COUNT photo-like pictures of 1920 x 1080 (12 different ones, repeated under
 # new names), starts the viewer on them under an Xvfb of its own (1280 x 800, the
 # window maximized by a window manager when one is installed), waits until every
-# picture in view has arrived, then presses Right once and, back at the first
-# picture, End; for each it takes screenshots as fast as it can and reports the time
+# picture in view has arrived, goes to the last picture and back so that every
+# picture is loaded, then presses Right once and, back at the first picture, End; for
+# each it takes screenshots as fast as it can and reports the time
 # from the key to the last screenshot that still changed. Run it beside two
 # CPU-bound programs to see a busy machine: `BUSY=2 bench/slide_time.sh ...`.
 # PICTOREEL_OFFSCREEN=1 in the environment makes the viewer draw every frame through
@@ -78,6 +79,15 @@ measure() {  # measure KEY
   done
   echo "$1: still after $(echo "$last - $start" | bc) s ($n screenshots)"
 }
+
+# Every picture loaded first, as the slides are compared with the driver's with the
+# pictures there: to the last picture and back.
+xdotool key End
+sleep 1
+wait_for 120 still
+xdotool key Home
+sleep 1
+wait_for 60 still
 
 measure Right
 xdotool key Home
