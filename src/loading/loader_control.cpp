@@ -8,7 +8,10 @@ void TPictoreel::StartLoaderThread() {
   if (LoaderThread) return;
   LoaderThread = std::make_unique<TImageLoaderThread>(*this);
   LoaderThread->OnTerminate = [this] { LoaderThreadTerminated(); };
-  LoaderThread->SetPriority(tpLowest);
+  // Below the window thread, so that drawing and input come first, but not at the
+  // bottom: at the lowest class a busy machine (or the renderer's own threads) would
+  // starve the loader, and the pictures in view are what the user waits for.
+  LoaderThread->SetPriority(tpLower);
 }
 
 void TPictoreel::LoaderThreadTerminated() {
