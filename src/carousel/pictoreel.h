@@ -330,6 +330,8 @@ class TPictoreel : public TCustomControl {
   void AdvanceFrameState();
   // The back-to-front draw list of the current arrangement into LastDrawOrder.
   void MakeDrawOrder();
+  // Every picture's screen rectangle, for hit testing, from its place and scale.
+  void RecordBounds();
   // Takes the picture the loader delivered: textures, vertices and start place.
   void TakeDeliveredPicture(TPictoreelImage& Image);
   // Whether the glow shows around the picture; with Step, its fade moves on a step.

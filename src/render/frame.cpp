@@ -3,7 +3,6 @@
 // control is idle. Also the paint handler and the background fill.
 
 #include <algorithm>
-#include <functional>
 
 #include "carousel/pictoreel.h"
 #include "layout/numbers.h"
@@ -157,22 +156,16 @@ void TPictoreel::MakeDrawOrder() {
   }
 }
 
-namespace {
-
-// Every picture's screen rectangle, for hit testing, from its place and scale.
-void RecordBounds(TPictoreelImages& images, int pictureWidth,
-                  const std::function<int(const TPictoreelImage&)>& layoutHeight) {
-  for (int i = 0; i < images.Count(); ++i) {
-    TPictoreelImage& e = images.Items(i);
+void TPictoreel::RecordBounds() {
+  for (int i = 0; i < FImages->Count(); ++i) {
+    TPictoreelImage& e = FImages->Items(i);
     const double px = e.PivotX, py = e.PivotY;
     e.Bounds.left = layout::NearestF(px + (e.PosX - px * e.ScaleX));
     e.Bounds.top = layout::NearestF(py + (e.PosY - py * e.ScaleY));
-    e.Bounds.width = layout::NearestF(static_cast<double>(e.ScaleX) * pictureWidth);
-    e.Bounds.height = layout::NearestF(static_cast<double>(layoutHeight(e)) * e.ScaleY);
+    e.Bounds.width = layout::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
+    e.Bounds.height = layout::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
   }
 }
-
-}  // namespace
 
 void TPictoreel::AdvanceFrameState() {
   MakeDrawOrder();
@@ -184,7 +177,7 @@ void TPictoreel::AdvanceFrameState() {
     UpdatePivot(e);
     UpdateGlow(e, true);
   }
-  RecordBounds(*FImages, FPictureWidth, [this](const TPictoreelImage& e) { return LayoutHeight(e); });
+  RecordBounds();
 }
 
 void TPictoreel::DrawFrame(bool StepState) {
@@ -200,8 +193,7 @@ void TPictoreel::DrawFrame(bool StepState) {
     TPictoreelImage& sel = FImages->Items(CurrentIndex());
     if (!sel.Caption().empty()) DrawCaption(sel);
     DrawScrollBar();
-    RecordBounds(*FImages, FPictureWidth,
-                 [this](const TPictoreelImage& e) { return LayoutHeight(e); });
+    RecordBounds();
     Device->EndScene();
   }
   Device->Present();

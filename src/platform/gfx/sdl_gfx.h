@@ -40,7 +40,8 @@ class TSdlGfxDevice final : public IGfxDevice {
 
   // Selects the back buffer as the renderer's target; false when drawing is impossible.
   // Makes the renderer draw into this device's target: the window itself when the
-  // output allows it (see TGfxOutput::DrawsStraightToWindow), else the back buffer.
+  // frame's Clear found that the output allows it (see TGfxOutput::DrawsStraightToWindow),
+  // else the back buffer.
   bool Bind();
   SDL_Renderer* Renderer() const { return context_->renderer; }
   const std::shared_ptr<TGfxRendererContext>& Context() const { return context_; }

@@ -58,9 +58,6 @@ bool TSdlGfxDevice::IsLost() const {
 
 bool TSdlGfxDevice::Bind() {
   if (!back_ || !context_->alive) return false;
-  auto output = output_.lock();
-  straight_ = output && window_ &&
-              output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin());
   SDL_Texture* target = straight_ ? nullptr : back_;
   if (SDL_GetRenderTarget(context_->renderer) != target) {
     if (SDL_SetRenderTarget(context_->renderer, target) != 0) return false;
@@ -94,6 +91,11 @@ HRESULT TSdlGfxDevice::Clear(uint32_t count, const TRect* rects, uint32_t flags,
   platform::GfxLogCall("Clear");
   if (IsLost()) return S_OK;
   if (!(flags & gfx::kClearTarget)) return S_OK;
+  // A frame starts with clearing its target: whether it goes straight into the window is
+  // decided here, once for the frame.
+  auto output = output_.lock();
+  straight_ = output && window_ &&
+              output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin());
   if (!Bind()) return D3DERR_INVALIDCALL;
   SDL_Renderer* r = context_->renderer;
   const SDL_Color c = ToSdlColor(argb);
