@@ -3,6 +3,7 @@
 #include "carousel/images.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "carousel/pictoreel.h"
@@ -69,11 +70,24 @@ void TPictoreelImage::SetCaption(const std::string& value) {
 }
 
 void TPictoreelImage::SetFullCaption(const std::string& value) {
-  if (value != FFullCaption) FFullCaption = value;
+  if (value == FFullCaption) return;
+  if (threadedIsFullCaption_) {
+    FThreadedPictureLocation = FFullCaption;
+    threadedIsFullCaption_ = false;
+  }
+  FFullCaption = value;
 }
 
 void TPictoreelImage::SetThreadedPictureLocation(const std::string& value) {
-  if (value != FThreadedPictureLocation) FThreadedPictureLocation = value;
+  if (value == ThreadedPictureLocation()) return;
+  if (!value.empty() && value == FFullCaption) {
+    FThreadedPictureLocation.clear();
+    FThreadedPictureLocation.shrink_to_fit();
+    threadedIsFullCaption_ = true;
+  } else {
+    FThreadedPictureLocation = value;
+    threadedIsFullCaption_ = false;
+  }
 }
 
 void TPictoreelImage::SetThreadStatus(TImageThreadStatus value) {
@@ -105,8 +119,10 @@ TPictoreelImages::~TPictoreelImages() {
 }
 
 TPictoreelImage& TPictoreelImages::Add() {
-  items_.push_back(std::make_unique<TPictoreelImage>(*this, nextId_++));
-  TPictoreelImage& entry = *items_.back();
+  // Room first, so that a made entry is always recorded.
+  if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(16, 2 * items_.size()));
+  TPictoreelImage& entry = *new (slab_.Allocate()) TPictoreelImage(*this, nextId_++);
+  items_.push_back(&entry);
   entry.index_ = Count() - 1;
   if (owner_ && Count() < owner_->InitialWindow) owner_->InitialWindow = Count();
   return entry;
@@ -123,12 +139,17 @@ TPictoreelImage& TPictoreelImages::Items(int index) const {
 void TPictoreelImages::Clear() {
   // Entries go one by one from the end, so that an entry's destructor never sees a
   // half-destroyed collection.
-  while (!items_.empty()) items_.pop_back();
+  while (!items_.empty()) {
+    TPictoreelImage* last = items_.back();
+    items_.pop_back();
+    last->~TPictoreelImage();
+  }
+  slab_.Release();
 }
 
 int TPictoreelImages::IndexOf(const TPictoreelImage* item) const {
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].get() == item) return static_cast<int>(i);
+    if (items_[i] == item) return static_cast<int>(i);
   }
   return -1;
 }
@@ -142,7 +163,7 @@ void TPictoreelImages::Assign(const TObject* source) {
   BeginUpdate();
   try {
     Clear();
-    for (const auto& item : s->items_) Add().Assign(item.get());
+    for (const TPictoreelImage* item : s->items_) Add().Assign(item);
   } catch (...) {
     EndUpdate();
     throw;

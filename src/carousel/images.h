@@ -10,6 +10,7 @@
 
 #include "carousel/enums.h"
 #include "platform/gfx/gfx.h"
+#include "platform/memory/slab.h"
 #include "platform/ui/component.h"
 #include "platform/ui/picture.h"
 #include "render/vertex.h"
@@ -59,7 +60,9 @@ class TPictoreelImage : public TPersistent {
   void SetPicture(const TPicture& value);
   const std::string& PictureLocation() const { return FPictureLocation; }
   void SetPictureLocation(const std::string& value);
-  const std::string& ThreadedPictureLocation() const { return FThreadedPictureLocation; }
+  const std::string& ThreadedPictureLocation() const {
+    return threadedIsFullCaption_ ? FFullCaption : FThreadedPictureLocation;
+  }
   void SetThreadedPictureLocation(const std::string& value);
   TImageThreadStatus ThreadStatus() const { return FThreadStatus; }
   void SetThreadStatus(TImageThreadStatus value);
@@ -155,6 +158,9 @@ class TPictoreelImage : public TPersistent {
   TPicture FPicture, FAlternatePicture;
   std::string FCaption, FFullCaption;
   std::string FPictureLocation, FThreadedPictureLocation, FAlternatePictureLocation;
+  // A folder scan gives an entry the same path as full caption and as threaded location;
+  // it is held once, in FFullCaption, while both agree.
+  bool threadedIsFullCaption_ = false;
   TImageThreadStatus FThreadStatus = stNone;
 };
 
@@ -189,7 +195,9 @@ class TPictoreelImages : public TPersistent {
 
  private:
   TPictoreel* owner_;
-  std::vector<std::unique_ptr<TPictoreelImage>> items_;
+  // The entries live in the slab, in index order; items_ addresses them.
+  platform::TSlab slab_{sizeof(TPictoreelImage), alignof(TPictoreelImage)};
+  std::vector<TPictoreelImage*> items_;
   int nextId_ = 0;
   int updateCount_ = 0;
 };

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
+#include <type_traits>
 
 struct QuadVertex {
   float x = 0;
@@ -24,6 +26,20 @@ static_assert(sizeof(VertexBlock) == 9600, "a vertex block is 9,600 bytes");
 
 // Flexible vertex format of QuadVertex: position, diffuse colour, one texture set.
 constexpr uint32_t kQuadVertexFormat = 0x142;
+
+// Most vertices each kind of entry block uses: a picture quad with its reflection, the
+// glow frame's four bands, a cone strip of 100 columns.
+constexpr size_t kQuadVertices = 8;
+constexpr size_t kGlowVertices = 16;
+constexpr size_t kConeVertices = 200;
+
+namespace vertex_storage {
+// Storage for one block of kQuadVertices vertices. The arrangements that turn every picture
+// give every entry of a folder one, so they come from a pool of large chunks rather than one
+// by one from the heap.
+void* AllocateQuad();
+void FreeQuad(void* block);
+}  // namespace vertex_storage
 
 // A vertex block of one entry. Readers see a block of kVertexBlockSize vertices that are
 // zero wherever nothing was written; only the first Capacity vertices can be written (the
@@ -43,7 +59,7 @@ class TEntryVertexBlock {
       scratch = QuadVertex{};
       return scratch;
     }
-    if (!data_) data_ = std::make_unique<std::array<QuadVertex, Capacity>>();
+    if (!data_) data_.reset(MakeStorage());
     return (*data_)[k];
   }
   // The vertex at k for reading, zero where nothing was written.
@@ -61,14 +77,27 @@ class TEntryVertexBlock {
   void Release() { data_.reset(); }
 
  private:
-  std::unique_ptr<std::array<QuadVertex, Capacity>> data_;
+  using Storage = std::array<QuadVertex, Capacity>;
+  static_assert(std::is_trivially_destructible_v<Storage>);
+  static Storage* MakeStorage() {
+    if constexpr (Capacity == kQuadVertices) {
+      return new (vertex_storage::AllocateQuad()) Storage{};
+    } else {
+      return new Storage{};
+    }
+  }
+  struct FreeStorage {
+    void operator()(Storage* block) const {
+      if constexpr (Capacity == kQuadVertices) {
+        vertex_storage::FreeQuad(block);
+      } else {
+        delete block;
+      }
+    }
+  };
+  std::unique_ptr<Storage, FreeStorage> data_;
 };
 
-// Most vertices each kind of entry block uses: a picture quad with its reflection, the
-// glow frame's four bands, a cone strip of 100 columns.
-constexpr size_t kQuadVertices = 8;
-constexpr size_t kGlowVertices = 16;
-constexpr size_t kConeVertices = 200;
 using TQuadBlock = TEntryVertexBlock<kQuadVertices>;
 using TGlowBlock = TEntryVertexBlock<kGlowVertices>;
 using TConeBlock = TEntryVertexBlock<kConeVertices>;

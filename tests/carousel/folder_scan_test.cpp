@@ -37,6 +37,37 @@ TEST_F(FolderScanTest, EntriesAreQueuedInNameOrderWithCaptionsAndPaths) {
   EXPECT_EQ(c.InitialWindow, 1) << "lowered by the first entry only";
 }
 
+TEST_F(FolderScanTest, AScannedPathChangedAsCaptionOrAsLocationLeavesTheOtherAsItWas) {
+  // A scan gives both the same path; each stays its own property afterwards.
+  dir.Write("a.jpg");
+  dir.Write("b.jpg");
+  dir.Write("c.jpg");
+  c.AddFolder(dir.Path() + "*.jpg");
+  const std::string a = dir.Path() + "a.jpg", b = dir.Path() + "b.jpg", cc = dir.Path() + "c.jpg";
+  TPictoreelImage& first = c.Images()[0];
+  first.SetFullCaption("Holiday");
+  EXPECT_EQ(first.FullCaption(), "Holiday");
+  EXPECT_EQ(first.ThreadedPictureLocation(), a);
+  TPictoreelImage& second = c.Images()[1];
+  second.SetThreadedPictureLocation(dir.Path() + "other.jpg");
+  EXPECT_EQ(second.FullCaption(), b);
+  EXPECT_EQ(second.ThreadedPictureLocation(), dir.Path() + "other.jpg");
+  // Set back to the caption's value, then the caption moves on: the location keeps it.
+  second.SetThreadedPictureLocation(second.FullCaption());
+  second.SetFullCaption("");
+  EXPECT_EQ(second.ThreadedPictureLocation(), b);
+  EXPECT_EQ(second.FullCaption(), "");
+  // A location set from the entry's own caption or location stays intact.
+  TPictoreelImage& third = c.Images()[2];
+  third.SetThreadedPictureLocation(third.ThreadedPictureLocation());
+  third.SetFullCaption(third.ThreadedPictureLocation());
+  EXPECT_EQ(third.ThreadedPictureLocation(), cc);
+  EXPECT_EQ(third.FullCaption(), cc);
+  third.SetThreadedPictureLocation("");
+  EXPECT_EQ(third.ThreadedPictureLocation(), "");
+  EXPECT_EQ(third.FullCaption(), cc);
+}
+
 TEST_F(FolderScanTest, HiddenFilesMatchingFoldersAndOtherCaseAreIncluded) {
   dir.Write(".hidden.jpg");
   dir.Write("UPPER.JPG");

@@ -1,6 +1,7 @@
 #include "platform/fs/find_files.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +98,14 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
   if (!dir) return {};
 
   std::vector<std::string> names;
+  // Room for every name the folder can hold, from the size of its listing (a directory
+  // record takes at least 12 bytes on the common file systems), so that the list is never
+  // copied while it grows: the pages reserved and not filled are never touched.
+  struct stat folderStat {};
+  if (fstat(dirfd(dir.get()), &folderStat) == 0 && folderStat.st_size > 0) {
+    constexpr off_t kMostReserved = off_t{1} << 20;
+    names.reserve(static_cast<size_t>(std::min(folderStat.st_size / 12 + 16, kMostReserved)));
+  }
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir.get());

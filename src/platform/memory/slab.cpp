@@ -1,0 +1,87 @@
+#include "platform/memory/slab.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace platform {
+namespace {
+
+// An anonymous mapping of bytes (a multiple of kChunkBytes) that starts on a kChunkBytes
+// boundary, so that the kernel can back all of it with huge pages.
+void* MapAligned(size_t bytes) {
+  const size_t align = TSlab::kChunkBytes;
+  void* raw = mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + align - 1) & ~(uintptr_t{align} - 1);
+  const size_t head = aligned - start;
+  if (head > 0) munmap(raw, head);
+  const size_t tail = align - head;
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  // Only advice: without transparent huge pages the chunk is ordinary memory.
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
+TSlab::TSlab(size_t objectSize, size_t alignment)
+    : slotBytes_((objectSize + alignment - 1) / alignment * alignment),
+      slotsPerChunk_(slotBytes_ < kChunkBytes ? kChunkBytes / slotBytes_ : 1) {}
+
+TSlab::~TSlab() {
+  Release();
+}
+
+void* TSlab::Allocate() {
+  if (chunks_.empty() || usedInLast_ == slotsPerChunk_) {
+    // An object larger than a chunk gets a chunk of its own, rounded up to whole chunks.
+    const size_t bytes =
+        (slotsPerChunk_ * slotBytes_ + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back({MapAligned(bytes), bytes});
+    usedInLast_ = 0;
+  }
+  void* slot = static_cast<char*>(chunks_.back().base) + usedInLast_ * slotBytes_;
+  ++usedInLast_;
+  return slot;
+}
+
+void TSlab::Release() {
+  for (const Chunk& c : chunks_) munmap(c.base, c.bytes);
+  chunks_.clear();
+  usedInLast_ = 0;
+}
+
+TSlabPool::TSlabPool(size_t objectSize, size_t alignment)
+    : slab_(std::max(objectSize, sizeof(void*)), std::max(alignment, alignof(void*))) {}
+
+void* TSlabPool::Allocate() {
+  std::lock_guard lock(mutex_);
+  void* slot = free_;
+  if (slot) {
+    free_ = *static_cast<void**>(slot);
+  } else {
+    slot = slab_.Allocate();
+  }
+  ++live_;
+  return slot;
+}
+
+void TSlabPool::Free(void* slot) {
+  if (!slot) return;
+  std::lock_guard lock(mutex_);
+  if (--live_ == 0) {
+    free_ = nullptr;
+    slab_.Release();
+    return;
+  }
+  *static_cast<void**>(slot) = free_;
+  free_ = slot;
+}
+
+}  // namespace platform
