@@ -89,4 +89,15 @@ TEST(SlabTest, APoolServesSeveralThreadsWithoutHandingOutASlotTwice) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+TEST(SlabDeathTest, TheAddressSanitizerSeesAPooledSlotUsedAfterItWasFreed) {
+  TSlabPool pool(192, 8);
+  void* keep = pool.Allocate();
+  auto* freed = static_cast<volatile unsigned char*>(pool.Allocate());
+  pool.Free(const_cast<unsigned char*>(freed));
+  EXPECT_DEATH(freed[100] = 1, "use-after-poison");
+  pool.Free(keep);
+}
+#endif
+
 }  // namespace

@@ -6,6 +6,17 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A slot given back is poisoned beyond the free-list link it holds, so that the address
+// sanitizer still reports a use after free of pooled objects.
+#define PICTOREEL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define PICTOREEL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define PICTOREEL_POISON(p, n) ((void)(p), (void)(n))
+#define PICTOREEL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace platform {
 namespace {
 
@@ -58,13 +69,15 @@ void TSlab::Release() {
 }
 
 TSlabPool::TSlabPool(size_t objectSize, size_t alignment)
-    : slab_(std::max(objectSize, sizeof(void*)), std::max(alignment, alignof(void*))) {}
+    : slotBytes_(std::max(objectSize, sizeof(void*))),
+      slab_(slotBytes_, std::max(alignment, alignof(void*))) {}
 
 void* TSlabPool::Allocate() {
   std::lock_guard lock(mutex_);
   void* slot = free_;
   if (slot) {
     free_ = *static_cast<void**>(slot);
+    PICTOREEL_UNPOISON(slot, slotBytes_);
   } else {
     slot = slab_.Allocate();
   }
@@ -76,12 +89,16 @@ void TSlabPool::Free(void* slot) {
   if (!slot) return;
   std::lock_guard lock(mutex_);
   if (--live_ == 0) {
+    // The chunks go back whole; fresh ones start unpoisoned.
+    for (void* p = free_; p; p = *static_cast<void**>(p)) PICTOREEL_UNPOISON(p, slotBytes_);
+    PICTOREEL_UNPOISON(slot, slotBytes_);
     free_ = nullptr;
     slab_.Release();
     return;
   }
   *static_cast<void**>(slot) = free_;
   free_ = slot;
+  PICTOREEL_POISON(static_cast<char*>(slot) + sizeof(void*), slotBytes_ - sizeof(void*));
 }
 
 }  // namespace platform

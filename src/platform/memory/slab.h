@@ -56,6 +56,7 @@ class TSlabPool {
 
  private:
   std::mutex mutex_;
+  size_t slotBytes_;
   TSlab slab_;
   void* free_ = nullptr;  // a list through the first bytes of each free slot
   size_t live_ = 0;
