@@ -348,7 +348,13 @@ class TPictoreel : public TCustomControl {
   bool GlowSettled();
   void UploadPictureVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block);
   void UploadGlowVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block);
+  // The picture's world transform (scaled about its pivot, then moved to its place), and
+  // setting it on the device.
+  TGfxMatrix WorldTransform(TPictoreelImage& Image);
   void ApplyWorldTransform(TPictoreelImage& Image);
+  // False when nothing of the picture, its reflection or its alternate can fall inside the
+  // frame.
+  bool PictureMayShow(TPictoreelImage& Image);
   // The image strip scales a picture about its centre; the others about their pivot.
   void UpdatePivot(TPictoreelImage& Image);
   void DrawPicture(TPictoreelImage& Image, bool StepState = true);

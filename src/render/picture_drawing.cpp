@@ -36,14 +36,59 @@ void TPictoreel::UploadGlowVertices(TPictoreelImage& Image, std::span<const Quad
   Upload(GlowVertexBuffer.Get(), Block);
 }
 
-void TPictoreel::ApplyWorldTransform(TPictoreelImage& Image) {
+TGfxMatrix TPictoreel::WorldTransform(TPictoreelImage& Image) {
   UpdatePivot(Image);
   TGfxMatrix world;
   const TGfxVector2 pivot{Image.PivotX, Image.PivotY};
   const TGfxVector2 scaling{Image.ScaleX, Image.ScaleY};
   const TGfxVector2 translation{Image.PosX, Image.PosY};
   GfxMatrixTransformation2D(world, &pivot, 0, &scaling, &pivot, 0, &translation);
-  Device->SetTransform(gfx::kTransformWorld, world);
+  return world;
+}
+
+void TPictoreel::ApplyWorldTransform(TPictoreelImage& Image) {
+  Device->SetTransform(gfx::kTransformWorld, WorldTransform(Image));
+}
+
+namespace {
+
+// The smallest rectangle holding the given vertices as the world transform places them.
+struct TExtent {
+  float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  bool unknown = false;  // a point off the number line: nothing can be ruled out
+  void Add(const TGfxMatrix& world, std::span<const QuadVertex> block) {
+    const auto& m = world.m;
+    for (const QuadVertex& v : block) {
+      const float x = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
+      const float y = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
+      if (!std::isfinite(x) || !std::isfinite(y)) {
+        unknown = true;
+        continue;
+      }
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+};
+
+}  // namespace
+
+bool TPictoreel::PictureMayShow(TPictoreelImage& Image) {
+  const TGfxMatrix world = WorldTransform(Image);
+  const TPictoreelImage::Blocks& v = Image.Vertices;
+  TExtent extent;
+  // Every block the picture, its reflection and its alternate may be drawn from; vertices
+  // nothing wrote read as zero and only widen the extent.
+  extent.Add(world, FAnimationMode == amBook ? v.PageQuad.Stored() : v.PictureQuad.Stored());
+  if (FAnimationMode == amBook) extent.Add(world, v.PictureQuad.Stored());
+  extent.Add(world, v.ConeStrip.Stored());
+  extent.Add(world, v.ConeMirrorStrip.Stored());
+  if (Image.AlternateShown) extent.Add(world, v.AlternateQuad.Stored());
+  if (extent.unknown) return true;
+  return extent.right >= 0 && extent.bottom >= 0 && extent.left <= static_cast<float>(Width()) &&
+         extent.top <= static_cast<float>(Height());
 }
 
 void TPictoreel::UpdatePivot(TPictoreelImage& Image) {
@@ -80,7 +125,10 @@ void TPictoreel::TakeDeliveredPicture(TPictoreelImage& Image) {
 void TPictoreel::DrawPicture(TPictoreelImage& Image, bool StepState) {
   if (StepState) TakeDeliveredPicture(Image);
   if (!Image.EntrySprite) return;
-  DrawPictureQuads(Image);
+  // A picture wholly beside the frame (a long slide passes thousands of them) is not sent
+  // to the device. Its pivot still follows it, and the glow (only ever around a picture at
+  // rest) is left as it is.
+  if (PictureMayShow(Image)) DrawPictureQuads(Image);
   if (UpdateGlow(Image, StepState)) DrawGlow(Image);
 }
 

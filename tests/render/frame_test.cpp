@@ -164,3 +164,38 @@ TEST_F(FrameTest, BothEdgesOfALongFolderAreCoveredInTheMiddle) {
   c->SelectImage(1);
   EXPECT_EQ(c->VisibleStart(), 0);
 }
+
+TEST_F(FrameTest, ALongSlideSendsOnlyThePicturesNearTheFrameToTheDevice) {
+  form.SetBounds(0, 0, 1280, 720);
+  c->SetBounds(0, 0, 1280, 720);
+  c->SetBackColor(clBlack);
+  c->SetLoadingState(true);
+  for (int i = 0; i < 300; ++i) {
+    c->Images().Add().Picture().SetGraphic(testpics::Solid(30, 20, 0xFFC08040u));
+  }
+  c->SetLoadingState(false);
+  Show();
+  ASSERT_GE(Settle(), 0);
+  // A jump to the end keeps every picture between in the window while they slide past.
+  c->SelectImage(299);
+  Tick(40);
+  ASSERT_EQ(c->VisibleStart(), 0);
+  ASSERT_FALSE(c->AtRest);
+  platform::GfxCallLog().clear();
+  c->RenderFrame();
+  EXPECT_GT(c->LastDrawOrder.size(), 250u);
+  // A picture and its reflection are two strips: a dozen pictures near the frame, not
+  // all three hundred.
+  EXPECT_GT(platform::GfxCallCount("DrawPrimitive"), 4);
+  EXPECT_LT(platform::GfxCallCount("DrawPrimitive"), 60);
+  // The pictures passing by still cover the window from edge to edge.
+  const TBitmap& s = host.Surface();
+  for (const int x : {2, s.Width() / 2, s.Width() - 3}) {
+    int lit = 0;
+    for (int y = 0; y < s.Height(); ++y) {
+      if ((s.Pixel(x, y) & 0xFFFFFFu) != 0) ++lit;
+    }
+    EXPECT_GT(lit, s.Height() / 4) << "column " << x;
+  }
+}
+
