@@ -226,20 +226,33 @@ void TSdlHost::ShowWindow(bool maximized) {
   SDL_ShowWindow(window_);
   if (maximized) {
     SDL_MaximizeWindow(window_);
-    maximizeCheckAt_ = SDL_GetTicks64() + 400;
+    // The form is to have its final size before anything is laid out on it (the carousel
+    // places its pictures once, for the size it has then). A window manager answers within
+    // a few milliseconds; without one nobody does, and the window is maximized here.
+    const uint64_t deadline = SDL_GetTicks64() + kMaximizeWaitMs;
+    while (!FillsUsableArea() && SDL_GetTicks64() < deadline) {
+      SDL_PumpEvents();
+      SDL_Delay(2);
+    }
+    if (!FillsUsableArea()) EmulateMaximize();
   }
   ReportSize();
 }
 
-void TSdlHost::CheckMaximize(uint64_t now) {
-  if (maximizeCheckAt_ == 0 || now < maximizeCheckAt_) return;
-  maximizeCheckAt_ = 0;
+bool TSdlHost::FillsUsableArea() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   SDL_Rect usable{};
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  // Without the display's bounds there is nothing to fill.
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return true;
+  return w >= usable.w && h >= usable.h;
+}
+
+void TSdlHost::EmulateMaximize() {
+  SDL_Rect usable{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-  if (w >= usable.w && h >= usable.h) return;
   // Nobody maximized the window: fill the usable area of its display ourselves.
   emulatedMaximized_ = true;
   SDL_SetWindowPosition(window_, usable.x, usable.y);
@@ -488,7 +501,6 @@ void TSdlHost::Run(TApplication& app) {
       app.SetInputPending(false);
     }
     app.ProcessMessages();
-    CheckMaximize(SDL_GetTicks64());
   }
   app.Queue().SetWakeHook(nullptr);
 }

@@ -72,10 +72,11 @@ class TSdlHost final : public TWindowHost {
   TWinControl* capture_ = nullptr;
   uint32_t wakeEvent_ = 0;
   TCursor cursor_ = crArrow;
-  // Without a window manager nobody answers a maximize request; the host then
-  // maximizes the window itself once this deadline has passed.
-  uint64_t maximizeCheckAt_ = 0;
+  // Without a window manager nobody answers a maximize request; when none has come
+  // within kMaximizeWaitMs of showing the window, the host maximizes it itself.
+  static constexpr uint64_t kMaximizeWaitMs = 150;
   bool emulatedMaximized_ = false;
   int restoredW_ = 0, restoredH_ = 0, restoredX_ = 0, restoredY_ = 0;
-  void CheckMaximize(uint64_t now);
+  bool FillsUsableArea() const;
+  void EmulateMaximize();
 };
