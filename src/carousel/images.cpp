@@ -73,11 +73,19 @@ void TPictoreelImage::SetFullCaption(const std::string& value) {
 }
 
 void TPictoreelImage::SetThreadedPictureLocation(const std::string& value) {
-  if (value != FThreadedPictureLocation) FThreadedPictureLocation = value;
+  if (value == FThreadedPictureLocation) return;
+  FThreadedPictureLocation = value;
+  // A decode of the old file that is still on its way is not this entry's picture.
+  ++LoaderGeneration;
+  if (owner && FThreadStatus == stInitialized) owner->LoaderWorkChanged();
 }
 
 void TPictoreelImage::SetThreadStatus(TImageThreadStatus value) {
-  if (value != FThreadStatus) FThreadStatus = value;
+  if (value == FThreadStatus) return;
+  FThreadStatus = value;
+  if (value != stInitialized) return;
+  ++LoaderGeneration;
+  if (owner) owner->LoaderWorkChanged();
 }
 
 void TPictoreelImage::Assign(const TObject* source) {
