@@ -1,6 +1,7 @@
 #include "loading/loader_thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -22,6 +23,9 @@ struct TLoaderJob {
   bool full = false;
   TLoaderDecode decode;
   std::string fullLocation;
+  // Queued, taken by a worker, or withdrawn by the window thread before any worker took it.
+  enum : int { kQueued, kRunning, kWithdrawn };
+  std::atomic<int> state{kQueued};
   // Written by the worker before it sends the job back.
   TLoaderPicture picture;
   std::unique_ptr<TBitmap> fullPicture;
@@ -124,22 +128,27 @@ std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
 void TImageLoaderThread::Feed() {
   if (terminated_ || designing_) return;
   TPictoreel& owner = owner_;
-  // Every hand-out starts from the window as it is now: a jump has nothing else to end.
-  owner.RestartLoadPass = false;
   const int count = owner.Images().Count();
   const int first = std::max(owner.VisibleStart(), 0);
   const int end = std::min(owner.VisibleEnd(), count);
-  if (first != windowFirst_ || end != windowEnd_) {
+  if (first != windowFirst_ || end != windowEnd_ || owner.RestartLoadPass) {
+    owner.RestartLoadPass = false;
     windowFirst_ = first;
     windowEnd_ = end;
+    // The work no worker has begun goes back: the new window comes first. What the workers
+    // have in hand is finished.
+    Withdraw();
     cursor_ = first;
     lookForFull_ = true;
   }
-  while (static_cast<int>(inFlight_.size()) < pool_.Count()) {
+  while (static_cast<int>(inFlight_.size()) < MaxInFlight()) {
     std::shared_ptr<TLoaderJob> job = NextJob(first, end);
     if (!job) break;
     inFlight_.push_back(job);
     pool_.Post([job, mailbox = mailbox_, &queue = queue_, before = beforeDecode_] {
+      // A job withdrawn while it waited is gone: the window thread gave its entry back.
+      int queued = TLoaderJob::kQueued;
+      if (!job->state.compare_exchange_strong(queued, TLoaderJob::kRunning)) return;
       if (before) before();
       if (job->full) {
         try {
@@ -165,6 +174,31 @@ void TImageLoaderThread::Feed() {
       }
     });
   }
+}
+
+void TImageLoaderThread::GiveBack(const TLoaderJob& job) {
+  TPictoreelImages& images = owner_.Images();
+  if (job.full || job.index >= images.Count()) return;
+  TPictoreelImage& e = images.Items(job.index);
+  if (e.ID() == job.id && e.LoaderGeneration == job.generation && e.ThreadStatus() == stStarted) {
+    e.SetThreadStatus(stInitialized);
+  }
+}
+
+void TImageLoaderThread::Withdraw() {
+  std::deque<std::shared_ptr<TLoaderJob>> kept;
+  std::vector<std::shared_ptr<TLoaderJob>> withdrawn;
+  for (auto& job : inFlight_) {
+    int queued = TLoaderJob::kQueued;
+    if (job->state.compare_exchange_strong(queued, TLoaderJob::kWithdrawn)) {
+      withdrawn.push_back(std::move(job));
+    } else {
+      kept.push_back(std::move(job));
+    }
+  }
+  inFlight_.swap(kept);
+  // Given back after the list is settled: giving back may post a hand-out.
+  for (const auto& job : withdrawn) GiveBack(*job);
 }
 
 bool TImageLoaderThread::WindowMoved() {
@@ -231,16 +265,9 @@ void TImageLoaderThread::Terminate() {
   // An entry taken but not finished goes back to the queue, so that the next loader decodes
   // it; its new generation makes a late result of this one count as stale. A texture waiting
   // for its full-size picture keeps its wish for the next loader.
-  TPictoreelImages& images = owner_.Images();
-  for (const auto& job : inFlight_) {
-    if (job->full || job->index >= images.Count()) continue;
-    TPictoreelImage& e = images.Items(job->index);
-    if (e.ID() == job->id && e.LoaderGeneration == job->generation &&
-        e.ThreadStatus() == stStarted) {
-      e.SetThreadStatus(stInitialized);
-    }
-  }
+  const auto unfinished = std::move(inFlight_);
   inFlight_.clear();
+  for (const auto& job : unfinished) GiveBack(*job);
   pool_.Stop();
   finished_ = true;
   if (OnTerminate) OnTerminate();

@@ -4,8 +4,10 @@
 //
 // The window thread decides what is decoded and in which order: a texture waiting for its
 // full-size picture first (the selected entry's before the others), then the queued entries
-// of the window in index order. It hands out one job per worker, marking a queued entry
-// stStarted as it does. The workers only decode. A finished job comes back as a message that
+// of the window in index order. It hands out a few jobs more than there are workers (so that
+// a worker finds its next job while the window thread draws), marking a queued entry
+// stStarted as it does; when the window moves, the jobs no worker has begun are withdrawn
+// and their entries go back to the queue. The workers only decode. A finished job comes back as a message that
 // names its entry by identity (ID) and generation (LoaderGeneration), so that a result for an
 // entry that was cleared, queued again or handed back in the meantime is dropped, and the
 // results are taken in the order their jobs were handed out: with one worker or many, the
@@ -61,8 +63,9 @@ class TImageLoaderThread {
   // The nice value the workers run at, once one of them runs.
   int NiceValue() const { return pool_.NiceValue(); }
   int Workers() const { return pool_.Count(); }
-  // Jobs handed out whose results have not been taken yet.
+  // Jobs handed out whose results have not been taken yet, and the most there can be.
   int InFlight() const { return static_cast<int>(inFlight_.size()); }
+  int MaxInFlight() const { return pool_.Count() + kLookAhead; }
   // Thread-safe. How often a worker came back from waiting for work; still while idle.
   uint64_t WorkerWakeUps() const { return pool_.WakeUps(); }
   // Thread-safe. Workers blocked waiting for work.
@@ -75,9 +78,16 @@ class TImageLoaderThread {
   // The next job in the designed order, or null when the window holds no work.
   std::shared_ptr<TLoaderJob> NextJob(int first, int end);
   bool FullJobInFlight(int id) const;
+  // An entry whose job will not be finished goes back to the queue.
+  void GiveBack(const TLoaderJob& job);
+  // Withdraws the jobs no worker has begun and gives their entries back.
+  void Withdraw();
   // Takes the results that arrived, in hand-out order, then hands out more work.
   void Deliver();
   void Apply(TLoaderJob& job);
+
+  // Jobs handed out beyond one per worker.
+  static constexpr int kLookAhead = 3;
 
   TPictoreel& owner_;
   TWindowThreadQueue& queue_;

@@ -331,7 +331,7 @@ TEST_F(LoaderTest, ResultsReachTheRightEntryWhenEntriesChangeWhileWorkersDecode)
     Show();
     // Every worker holds a decode, and the window thread has taken no result yet.
     ASSERT_TRUE(WaitUntil([&] { return gate.Arrived() == kWorkers; }));
-    ASSERT_EQ(WithStatus(stStarted).size(), static_cast<size_t>(kWorkers));
+    ASSERT_GE(WithStatus(stStarted).size(), static_cast<size_t>(kWorkers));
     gate.Open();
     test.change();
     ExpectEveryEntryHoldsItsOwnFile();
@@ -367,7 +367,7 @@ TEST_F(LoaderTest, StoppingWithEveryWorkerMidDecodeNeitherBlocksNorLosesAnEntry)
     Show();
     ASSERT_TRUE(WaitUntil([&] { return gate.Arrived() == kWorkers; }));
     const std::vector<int> taken = WithStatus(stStarted);
-    ASSERT_EQ(taken.size(), static_cast<size_t>(kWorkers));
+    ASSERT_GE(taken.size(), static_cast<size_t>(kWorkers));
     // The workers go on with their decodes as the stop begins.
     gate.Open();
     test.stop();
@@ -384,6 +384,33 @@ TEST_F(LoaderTest, StoppingWithEveryWorkerMidDecodeNeitherBlocksNorLosesAnEntry)
   gate.Open();
   c.reset();
   SUCCEED();
+}
+
+// A jump leaves the decode in hand to finish and takes back what no worker has begun, so
+// that the new window comes first.
+TEST_F(LoaderTest, AJumpWithdrawsTheWorkNoWorkerHasBegun) {
+  testsupport::Gate gate;
+  NewCarousel(1, &gate, ilLoadOnDemand);
+  QueueFolder(30);
+  Show();
+  ASSERT_TRUE(WaitUntil([&] {
+    return gate.Arrived() == 1 && c->LoaderThread->InFlight() == c->LoaderThread->MaxInFlight();
+  }));
+  const std::vector<int> handedOut = WithStatus(stStarted);
+  ASSERT_EQ(handedOut.size(), static_cast<size_t>(c->LoaderThread->MaxInFlight()));
+  ASSERT_GE(handedOut.size(), 2u);
+  c->SetImageSelected(25);
+  ASSERT_TRUE(WaitUntil([&] { return Entry(handedOut[1]).ThreadStatus() == stInitialized; }));
+  EXPECT_EQ(Entry(handedOut[0]).ThreadStatus(), stStarted) << "the decode in hand goes on";
+  for (size_t k = 1; k < handedOut.size(); ++k) {
+    EXPECT_EQ(Entry(handedOut[k]).ThreadStatus(), stInitialized) << handedOut[k];
+  }
+  gate.Open();
+  ASSERT_TRUE(WaitUntil([&] { return Loaded(c->VisibleStart(), c->VisibleEnd()); }));
+  Serve(50);
+  std::vector<int> expected = {handedOut[0]};
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) expected.push_back(i);
+  EXPECT_EQ(WithStatus(stLoaded), expected);
 }
 
 // Results are taken in the order their decodes were handed out: with one worker or many, each
@@ -420,7 +447,7 @@ TEST_F(LoaderTest, EntriesChangeStateAndRaiseEventsInTheDesignedOrder) {
       EXPECT_EQ(arrivals[k].status, stStarted) << k;
       EXPECT_EQ(arrivals[k].loadedBefore, k) << "every earlier entry has arrived, no later one";
       EXPECT_GE(arrivals[k].started, 1u);
-      EXPECT_LE(arrivals[k].started, static_cast<size_t>(workers));
+      EXPECT_LE(arrivals[k].started, static_cast<size_t>(c->LoaderThread->MaxInFlight()));
     }
     // The layout at start, then the one the selected picture's arrival runs.
     ASSERT_GE(selectedAtChange.size(), 2u);
