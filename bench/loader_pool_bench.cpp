@@ -157,15 +157,21 @@ class LiveCarousel {
     (void)workers;
 #endif
   }
-  ~LiveCarousel() { carousel_.reset(); }
+  ~LiveCarousel() {
+    carousel_.reset();
+  }
 
-  TPictoreel& Carousel() { return *carousel_; }
+  TPictoreel& Carousel() {
+    return *carousel_;
+  }
   void Show() {
     last_ = Clock::now();
     carousel_->SetParent(&form_);
   }
 
-  bool Loaded(int i) { return carousel_->Images().Items(i).ThreadStatus() == stLoaded; }
+  bool Loaded(int i) {
+    return carousel_->Images().Items(i).ThreadStatus() == stLoaded;
+  }
 
   // Serves the window thread, time on its clock following real time, until done() holds;
   // false after the limit. Records the longest single piece of window-thread work and the
@@ -206,9 +212,15 @@ class LiveCarousel {
     return true;
   }
 
-  double MaxStall() const { return maxStall_; }
-  double MaxFrameGap() const { return maxFrameGap_; }
-  long Frames() const { return framesDrawn_; }
+  double MaxStall() const {
+    return maxStall_;
+  }
+  double MaxFrameGap() const {
+    return maxFrameGap_;
+  }
+  long Frames() const {
+    return framesDrawn_;
+  }
 
  private:
   TApplication app_{std::make_unique<TManualClock>()};
@@ -236,8 +248,8 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
   for (auto _ : state) {
     LiveCarousel view(ilLoadAll, workers);
     view.Carousel().AddFolder(folder.Pattern());
-    const double limit = DecodeLimit(files, view.Carousel().PictureWidth(),
-                                     view.Carousel().PictureHeight(), cores);
+    const double limit =
+        DecodeLimit(files, view.Carousel().PictureWidth(), view.Carousel().PictureHeight(), cores);
     if (limit <= 0 || view.Carousel().Images().Count() != count) {
       state.SkipWithError("the limit loop or the folder scan failed");
       break;

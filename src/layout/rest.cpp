@@ -61,7 +61,9 @@ struct TPictureStepState {
 
   // Bit for bit: a value that changes by its last bit is a change.
   bool Same(const TPictureStepState& o) const {
-    const auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto bits = [](const auto& a, const auto& b) {
+      return std::memcmp(&a, &b, sizeof a) == 0;
+    };
     return bits(PosX, o.PosX) && bits(ScaleX, o.ScaleX) && bits(ScaleY, o.ScaleY) &&
            SlideArrived == o.SlideArrived && BecomingSelected == o.BecomingSelected &&
            UnskewDone == o.UnskewDone && SelectedScaleDone == o.SelectedScaleDone &&

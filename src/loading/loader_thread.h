@@ -7,9 +7,9 @@
 // of the window in index order. It hands out a few jobs more than there are workers (so that
 // a worker finds its next job while the window thread draws), marking a queued entry
 // stStarted as it does; when the window moves, the jobs no worker has begun are withdrawn
-// and their entries go back to the queue. The workers only decode. A finished job comes back as a message that
-// names its entry by identity (ID) and generation (LoaderGeneration), so that a result for an
-// entry that was cleared, queued again or handed back in the meantime is dropped, and the
+// and their entries go back to the queue. The workers only decode. A finished job comes back as a
+// message that names its entry by identity (ID) and generation (LoaderGeneration), so that a result
+// for an entry that was cleared, queued again or handed back in the meantime is dropped, and the
 // results are taken in the order their jobs were handed out: with one worker or many, the
 // entries change state and raise events in the same order. Nothing polls: idle workers wait
 // on a condition variable, and the window thread is woken by the messages.
