@@ -88,10 +88,17 @@ void TPictoreelImage::SetThreadedPictureLocation(const std::string& value) {
     FThreadedPictureLocation = value;
     threadedIsFullCaption_ = false;
   }
+  // A decode of the old file that is still on its way is not this entry's picture.
+  ++LoaderGeneration;
+  if (owner && FThreadStatus == stInitialized) owner->LoaderWorkChanged();
 }
 
 void TPictoreelImage::SetThreadStatus(TImageThreadStatus value) {
-  if (value != FThreadStatus) FThreadStatus = value;
+  if (value == FThreadStatus) return;
+  FThreadStatus = value;
+  if (value != stInitialized) return;
+  ++LoaderGeneration;
+  if (owner) owner->LoaderWorkChanged();
 }
 
 void TPictoreelImage::Assign(const TObject* source) {

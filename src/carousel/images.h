@@ -65,6 +65,7 @@ class TPictoreelImage : public TPersistent {
   }
   void SetThreadedPictureLocation(const std::string& value);
   TImageThreadStatus ThreadStatus() const { return FThreadStatus; }
+  // Queueing the entry (stInitialized) starts a new loader generation and tells the loader.
   void SetThreadStatus(TImageThreadStatus value);
 
   // Plain fields for the user; the carousel never reads them.
@@ -140,6 +141,9 @@ class TPictoreelImage : public TPersistent {
   bool FullPictureWanted = false;
   // Whether that texture is pre-scaled to TextureWidth x TextureHeight (else at its own size).
   bool FullPicturePreScale = false;
+  // Counts the times the entry was queued for the loader again (or its queued file changed);
+  // a decode handed out for an older generation is dropped when it comes back.
+  uint32_t LoaderGeneration = 0;
   // Forgets that Picture() came from the loader (the user gave a picture of their own).
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;

@@ -63,6 +63,7 @@ TPictoreel::TPictoreel(TComponent* owner) : TCustomControl(owner) {
     TTimer* t = timer.get();
     t->SetOnTimer([this, t, tick] { RunTimerSteps(*t, tick); });
     t->SetCatchUpLimit(kMaxStepsPerTick);
+    t->SetIdleTest([this] { return TickChangesNothing(); });
     return timer;
   };
   CarouselTimer = makeTimer(&TPictoreel::CarouselTimerTick);

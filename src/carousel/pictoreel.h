@@ -179,6 +179,8 @@ class TPictoreel : public TCustomControl {
   void LayoutCarousel(int Index);
   bool StepSkewLeft(TPictoreelImage& Image);
   bool StepSkewRight(TPictoreelImage& Image);
+  // The carousel tick's steps of one picture: the slide, then its transitions.
+  void StepCarouselPicture(TPictoreelImage& Image);
   // The image bands.
   void LayoutImageBand(int Index);
   // The conical bands and the image strip.
@@ -218,6 +220,9 @@ class TPictoreel : public TCustomControl {
   // the last one draws, and a frame whose drawing was left out is drawn at the end.
   void RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)());
   void CarouselTimerTick();
+  // True when a tick of the arrangement timer now would change nothing, neither state nor
+  // an event: the timer may then sleep through a real-time wait.
+  bool TickChangesNothing();
   void RoloDexTimerTick();
   void BookTimerTick();
   void ConicalStripTimerTick();
@@ -371,6 +376,14 @@ class TPictoreel : public TCustomControl {
   void StopLoaderThread();
   // The loader's end notification (window thread).
   void LoaderThreadTerminated();
+  // Entries were queued, a texture waits for its full-size picture or the window in view
+  // moved: the loader looks for work again (through the window thread's queue).
+  void LoaderWorkChanged();
+  // Hands the loader's free workers work from the window in view now.
+  void FeedLoader();
+  // Whether the window in view moved since the loader last handed out work, or a jump asks
+  // it to start again.
+  bool LoaderWindowMoved();
 
   // --- dialog codes -----------------------------------------------------------------------------
   // Keys wanted in dialog navigation: arrows and all keys while TabStop is on.
@@ -406,6 +419,11 @@ class TPictoreel : public TCustomControl {
   std::unique_ptr<TImageLoaderThread> LoaderThread;
   bool LoaderFinished = false;
   bool RestartLoadPass = false;
+  // Decoding threads of the next loader started; 0 for one fewer than the cores (at least one).
+  int LoaderWorkers = 0;
+  // Runs on a loader worker before each decode, when set before the loader starts (tests hold
+  // the workers in the middle of their work with it).
+  std::function<void()> LoaderBeforeDecode;
   // Device and its objects.
   TComPtr<IGfxSystem> Direct3D;
   TComPtr<IGfxDevice> Device;

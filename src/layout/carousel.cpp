@@ -77,26 +77,30 @@ bool TPictoreel::StepSkewRight(TPictoreelImage& Image) {
   return SkewEdge(Image.Vertices.PictureQuad, 0, 2, 4, 6, a, b, StepDivisor());
 }
 
+void TPictoreel::StepCarouselPicture(TPictoreelImage& e) {
+  e.SlideArrived = StepUsual(e.PosX, e.TargetX);
+  StepBecomingSelected(e);
+  if (e.TurningLeft) {
+    if (!e.UnskewDone) e.UnskewDone = StepUnskew(e);
+    if (!e.NormalScaleDone) e.NormalScaleDone = StepNormalScale(e);
+    if (!e.SkewLeftDone) e.SkewLeftDone = StepSkewLeft(e);
+    if (e.UnskewDone && e.NormalScaleDone && e.SkewLeftDone) e.TurningLeft = false;
+  }
+  if (e.TurningRight) {
+    if (!e.UnskewDone) e.UnskewDone = StepUnskew(e);
+    if (!e.NormalScaleDone) e.NormalScaleDone = StepNormalScale(e);
+    if (!e.SkewRightDone) e.SkewRightDone = StepSkewRight(e);
+    if (e.UnskewDone && e.NormalScaleDone && e.SkewRightDone) e.TurningRight = false;
+  }
+}
+
 void TPictoreel::CarouselTimerTick() {
   if (IsDestroying()) return;
   const int count = FImages->Count();
   int arrived = 0;
   for (int i = 0; i < count; ++i) {
     TPictoreelImage& e = FImages->Items(i);
-    e.SlideArrived = StepUsual(e.PosX, e.TargetX);
-    StepBecomingSelected(e);
-    if (e.TurningLeft) {
-      if (!e.UnskewDone) e.UnskewDone = StepUnskew(e);
-      if (!e.NormalScaleDone) e.NormalScaleDone = StepNormalScale(e);
-      if (!e.SkewLeftDone) e.SkewLeftDone = StepSkewLeft(e);
-      if (e.UnskewDone && e.NormalScaleDone && e.SkewLeftDone) e.TurningLeft = false;
-    }
-    if (e.TurningRight) {
-      if (!e.UnskewDone) e.UnskewDone = StepUnskew(e);
-      if (!e.NormalScaleDone) e.NormalScaleDone = StepNormalScale(e);
-      if (!e.SkewRightDone) e.SkewRightDone = StepSkewRight(e);
-      if (e.UnskewDone && e.NormalScaleDone && e.SkewRightDone) e.TurningRight = false;
-    }
+    StepCarouselPicture(e);
     StepImageEffects(e);
     if (!e.BecomingSelected && e.SlideArrived) ++arrived;
   }

@@ -125,4 +125,7 @@ void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
   }
   FramePending = false;
   if (FramesDrawn != framesBefore) stats.FrameDrawn(start, steps);
+  // The window in view may have moved with the tick (a property, a resize): the loader
+  // hands out work for it. Cheap when nothing changed.
+  if (!IsDestroying()) FeedLoader();
 }

@@ -50,6 +50,8 @@ void TPictoreel::StoreSelection(int Index) {
       break;
     }
   }
+  // The window in view follows the selection; the loader turns to it.
+  LoaderWorkChanged();
   DoImageChanged(PreviousImage, Index);
 }
 

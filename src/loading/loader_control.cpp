@@ -2,11 +2,10 @@
 
 #include "carousel/pictoreel.h"
 #include "loading/loader_thread.h"
-#include "platform/app/application.h"
 
 void TPictoreel::StartLoaderThread() {
   if (LoaderThread) return;
-  LoaderThread = std::make_unique<TImageLoaderThread>(*this);
+  LoaderThread = std::make_unique<TImageLoaderThread>(*this, LoaderWorkers);
   LoaderThread->OnTerminate = [this] { LoaderThreadTerminated(); };
   // Below the window thread, so that drawing and input come first, but not at the
   // bottom: at the lowest class a busy machine (or the renderer's own threads) would
@@ -20,12 +19,20 @@ void TPictoreel::LoaderThreadTerminated() {
 
 void TPictoreel::StopLoaderThread() {
   if (!LoaderThread) return;
+  // Unfinished entries go back to the queue and the workers end; the end notification sets
+  // LoaderFinished. The workers never wait for the window thread, so nothing needs serving.
   LoaderThread->Terminate();
-  TApplication& app = TApplication::Instance();
-  // The worker's window-thread steps and its end notification run here while we wait.
-  while (!LoaderFinished && !LoaderThread->Finished()) {
-    app.Queue().WaitForWork(std::chrono::milliseconds(5));
-    app.ProcessMessages();
-  }
   LoaderThread.reset();
+}
+
+void TPictoreel::LoaderWorkChanged() {
+  if (LoaderThread) LoaderThread->WorkChanged();
+}
+
+void TPictoreel::FeedLoader() {
+  if (LoaderThread) LoaderThread->Feed();
+}
+
+bool TPictoreel::LoaderWindowMoved() {
+  return LoaderThread && LoaderThread->WindowMoved();
 }

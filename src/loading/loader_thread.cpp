@@ -1,155 +1,274 @@
 #include "loading/loader_thread.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <exception>
-#include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include "carousel/pictoreel.h"
 #include "loading/picture_file.h"
 #include "loading/picture_memory.h"
 #include "platform/app/application.h"
 
-TImageLoaderThread::TImageLoaderThread(TPictoreel& owner)
-    : TThread(TApplication::Instance().Queue()), owner_(owner) {
-  Start();
+// One decode handed to a worker.
+struct TLoaderJob {
+  // The entry, as it was when the job was handed out.
+  int id = -1;
+  uint32_t generation = 0;
+  int index = -1;
+  // A full-size decode for a texture waiting for it, else the entry's queued picture.
+  bool full = false;
+  TLoaderDecode decode;
+  std::string fullLocation;
+  // Queued, taken by a worker, or withdrawn by the window thread before any worker took it.
+  enum : int { kQueued, kRunning, kWithdrawn };
+  std::atomic<int> state{kQueued};
+  // Written by the worker before it sends the job back.
+  TLoaderPicture picture;
+  std::unique_ptr<TBitmap> fullPicture;
+  // Window thread only: the result has arrived.
+  bool arrived = false;
+};
+
+// What the workers and the window thread share.
+struct TLoaderMailbox {
+  std::mutex mutex;
+  // Finished jobs not yet seen by the window thread, and whether a delivery is on its way.
+  std::vector<std::shared_ptr<TLoaderJob>> finished;
+  bool deliveryPosted = false;
+  // Window thread only: the loader to deliver to (null once it stopped), and whether a
+  // hand-out is on its way.
+  TImageLoaderThread* loader = nullptr;
+  bool feedPosted = false;
+};
+
+TImageLoaderThread::TImageLoaderThread(TPictoreel& owner, int workers)
+    : owner_(owner),
+      queue_(TApplication::Instance().Queue()),
+      mailbox_(std::make_shared<TLoaderMailbox>()),
+      pool_(workers > 0 ? workers : TWorkerPool::DefaultCount(), tpNormal) {
+  mailbox_->loader = this;
+  beforeDecode_ = owner_.LoaderBeforeDecode;
+  // A carousel without a device in a form designer loads nothing.
+  designing_ = !owner_.DeviceReady && owner_.IsDesigning();
+  WorkChanged();
 }
 
 TImageLoaderThread::~TImageLoaderThread() {
-  TerminateAndWait();
+  Terminate();
 }
 
-namespace {
+void TImageLoaderThread::WorkChanged() {
+  if (terminated_) return;
+  cursor_ = 0;
+  lookForFull_ = true;
+  if (mailbox_->feedPosted) return;
+  mailbox_->feedPosted = true;
+  queue_.Post([mailbox = mailbox_] {
+    mailbox->feedPosted = false;
+    if (mailbox->loader) mailbox->loader->Feed();
+  });
+}
 
-// The picture an entry whose main texture is due at its own size waits for.
-struct TFullJob {
-  int index = -1;
-  std::string location;
-};
+bool TImageLoaderThread::FullJobInFlight(int id) const {
+  return std::any_of(inFlight_.begin(), inFlight_.end(),
+                     [id](const auto& job) { return job->full && job->id == id; });
+}
 
-}  // namespace
-
-bool TImageLoaderThread::ServeFullPicture() {
+std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
   TPictoreel& owner = owner_;
-  TFullJob job;
-  Synchronize([&] {
-    if (Terminated()) return;
-    const int count = owner.Images().Count();
-    const int first = std::max(owner.VisibleStart(), 0);
-    const int end = std::min(owner.VisibleEnd(), count);
-    // The selected entry first, then the window in index order.
+  TPictoreelImages& images = owner.Images();
+  if (lookForFull_) {
+    // A texture waiting for its full-size picture comes before the queue; the selected
+    // entry's first, then the window's in index order.
+    const auto wantsFull = [&](int i) {
+      const TPictoreelImage& e = images.Items(i);
+      return e.FullPictureWanted && !FullJobInFlight(e.ID());
+    };
     const int s = owner.CurrentIndex();
-    if (s >= first && s < end && owner.Images().Items(s).FullPictureWanted) {
-      job.index = s;
-    } else {
-      for (int i = first; i < end && job.index < 0; ++i) {
-        if (owner.Images().Items(i).FullPictureWanted) job.index = i;
-      }
+    int found = -1;
+    if (s >= first && s < end && wantsFull(s)) found = s;
+    for (int i = first; i < end && found < 0; ++i) {
+      if (wantsFull(i)) found = i;
     }
-    if (job.index >= 0) job.location = owner.Images().Items(job.index).ThreadedPictureLocation();
-  });
-  if (job.index < 0 || Terminated()) return false;
-  std::unique_ptr<TBitmap> full;
-  try {
-    full = LoadPictureFile(job.location);
-  } catch (const std::exception&) {
-    full.reset();
+    if (found >= 0) {
+      const TPictoreelImage& e = images.Items(found);
+      auto job = std::make_shared<TLoaderJob>();
+      job->id = e.ID();
+      job->generation = e.LoaderGeneration;
+      job->index = found;
+      job->full = true;
+      job->fullLocation = e.ThreadedPictureLocation();
+      return job;
+    }
+    lookForFull_ = false;
   }
-  // A loader being stopped leaves the wish in place: the next loader serves it.
-  Synchronize([&] {
-    if (Terminated() || job.index >= owner.Images().Count()) return;
-    owner.TakeFullPicture(owner.Images().Items(job.index), std::move(full));
-  });
-  return true;
+  for (cursor_ = std::max(cursor_, first); cursor_ < end; ++cursor_) {
+    TPictoreelImage& e = images.Items(cursor_);
+    if (e.ThreadStatus() != stInitialized) continue;
+    const int i = cursor_++;
+    e.SetThreadStatus(stStarted);
+    auto job = std::make_shared<TLoaderJob>();
+    job->id = e.ID();
+    job->generation = e.LoaderGeneration;
+    job->index = i;
+    // Full size where the quality policy makes the texture at the picture's own size; a
+    // decode covering the cell (or the zoomed size) everywhere else.
+    const TPictoreelImageQuality quality = owner.ImageQuality();
+    job->decode = owner.LoaderDecodeFor(
+        e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
+    return job;
+  }
+  return nullptr;
 }
 
-void TImageLoaderThread::Execute() {
+void TImageLoaderThread::Feed() {
+  if (terminated_ || designing_) return;
   TPictoreel& owner = owner_;
-  bool designing = false;
-  Synchronize([&] { designing = !owner.DeviceReady && owner.IsDesigning(); });
-  if (designing) return;
-  while (!Terminated()) {
-    // A texture waiting for its full-size picture comes before the queue.
-    bool handled = ServeFullPicture();
-    int first = 0, end = 0;
-    Synchronize([&] {
-      first = owner.VisibleStart();
-      end = owner.VisibleEnd();
-    });
-    for (int i = first; i < end; ++i) {
-      bool endPass = false, taken = false;
-      TLoaderDecode job;
-      Synchronize([&] {
-        if (Terminated() || owner.RestartLoadPass) {
-          owner.RestartLoadPass = false;
-          endPass = true;
-          return;
-        }
-        if (i >= owner.Images().Count()) return;
-        TPictoreelImage& e = owner.Images().Items(i);
-        if (e.ThreadStatus() != stInitialized) return;
-        e.SetThreadStatus(stStarted);
-        handled = taken = true;
-        // Full size where the quality policy makes the texture at the picture's own size;
-        // a decode covering the cell (or the zoomed size) everywhere else.
-        const TPictoreelImageQuality quality = owner.ImageQuality();
-        job = owner.LoaderDecodeFor(
-            e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
-      });
-      if (endPass) break;
-      if (!taken) continue;
-
-      // An entry taken but not finished goes back to the queue, so that the next
-      // loader decodes it.
-      const auto giveBack = [&] {
-        if (i >= owner.Images().Count()) return;
-        TPictoreelImage& e = owner.Images().Items(i);
-        if (e.ThreadStatus() == stStarted) e.SetThreadStatus(stInitialized);
-      };
-      if (Terminated()) {
-        Synchronize(giveBack);
-        break;
-      }
-      TLoaderPicture R = DecodeLoaderPicture(job);
-
-      bool stop = false;
-      Synchronize([&] {
-        if (i < owner.Images().Count()) {
-          owner.TakeLoaderPicture(owner.Images().Items(i), std::move(R.bitmap), R.ownWidth,
-                                  R.ownHeight, R.reduced);
-        }
-        R.bitmap.reset();
-        if (Terminated()) {
-          giveBack();
-          stop = true;
-        }
-      });
-      if (stop) break;
-
-      Synchronize([&] {
-        if (i >= owner.Images().Count()) return;
-        // A loader being stopped hands the entry back instead of announcing it:
-        // the carousel may be on its way out.
-        if (Terminated()) {
-          giveBack();
-          return;
-        }
-        TPictoreelImage& e = owner.Images().Items(i);
-        e.SetThreadStatus(stLoaded);
-        e.LoadedByThread = true;
-        owner.SetEffectsAnimating(true);
-        owner.SetAnimating(true);
-        if (i == owner.CurrentIndex()) {
-          // The selected picture's arrival lays the arrangement out again with its
-          // real proportions.
-          e.ScaleX = 1.0f;
-          e.ScaleY = 1.0f;
-          owner.SelectImage(i);
-        }
-      });
-    }
-    if (!handled) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const int count = owner.Images().Count();
+  const int first = std::max(owner.VisibleStart(), 0);
+  const int end = std::min(owner.VisibleEnd(), count);
+  if (first != windowFirst_ || end != windowEnd_ || owner.RestartLoadPass) {
+    owner.RestartLoadPass = false;
+    windowFirst_ = first;
+    windowEnd_ = end;
+    // The work no worker has begun goes back: the new window comes first. What the workers
+    // have in hand is finished.
+    Withdraw();
+    cursor_ = first;
+    lookForFull_ = true;
   }
+  while (static_cast<int>(inFlight_.size()) < MaxInFlight()) {
+    std::shared_ptr<TLoaderJob> job = NextJob(first, end);
+    if (!job) break;
+    inFlight_.push_back(job);
+    pool_.Post([job, mailbox = mailbox_, &queue = queue_, before = beforeDecode_] {
+      // A job withdrawn while it waited is gone: the window thread gave its entry back.
+      int queued = TLoaderJob::kQueued;
+      if (!job->state.compare_exchange_strong(queued, TLoaderJob::kRunning)) return;
+      if (before) before();
+      if (job->full) {
+        try {
+          job->fullPicture = LoadPictureFile(job->fullLocation);
+        } catch (const std::exception&) {
+          job->fullPicture.reset();
+        }
+      } else {
+        job->picture = DecodeLoaderPicture(job->decode);
+      }
+      bool post = false;
+      {
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->finished.push_back(job);
+        post = !mailbox->deliveryPosted;
+        mailbox->deliveryPosted = true;
+      }
+      // One message carries every result that arrives before the window thread takes them.
+      if (post) {
+        queue.Post([mailbox] {
+          if (mailbox->loader) mailbox->loader->Deliver();
+        });
+      }
+    });
+  }
+}
+
+void TImageLoaderThread::GiveBack(const TLoaderJob& job) {
+  TPictoreelImages& images = owner_.Images();
+  if (job.full || job.index >= images.Count()) return;
+  TPictoreelImage& e = images.Items(job.index);
+  if (e.ID() == job.id && e.LoaderGeneration == job.generation && e.ThreadStatus() == stStarted) {
+    e.SetThreadStatus(stInitialized);
+  }
+}
+
+void TImageLoaderThread::Withdraw() {
+  std::deque<std::shared_ptr<TLoaderJob>> kept;
+  std::vector<std::shared_ptr<TLoaderJob>> withdrawn;
+  for (auto& job : inFlight_) {
+    int queued = TLoaderJob::kQueued;
+    if (job->state.compare_exchange_strong(queued, TLoaderJob::kWithdrawn)) {
+      withdrawn.push_back(std::move(job));
+    } else {
+      kept.push_back(std::move(job));
+    }
+  }
+  inFlight_.swap(kept);
+  // Given back after the list is settled: giving back may post a hand-out.
+  for (const auto& job : withdrawn) GiveBack(*job);
+}
+
+bool TImageLoaderThread::WindowMoved() {
+  if (terminated_ || designing_) return false;
+  TPictoreel& owner = owner_;
+  if (owner.RestartLoadPass) return true;
+  const int count = owner.Images().Count();
+  return std::max(owner.VisibleStart(), 0) != windowFirst_ ||
+         std::min(owner.VisibleEnd(), count) != windowEnd_;
+}
+
+void TImageLoaderThread::Deliver() {
+  // Kept here: a handler raised while a result is taken may stop and free this loader.
+  const std::shared_ptr<TLoaderMailbox> mailbox = mailbox_;
+  std::vector<std::shared_ptr<TLoaderJob>> arrived;
+  {
+    std::lock_guard lock(mailbox->mutex);
+    arrived.swap(mailbox->finished);
+    mailbox->deliveryPosted = false;
+  }
+  for (const auto& job : arrived) job->arrived = true;
+  while (!inFlight_.empty() && inFlight_.front()->arrived) {
+    const std::shared_ptr<TLoaderJob> job = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    Apply(*job);
+    if (!mailbox->loader) return;
+  }
+  Feed();
+}
+
+void TImageLoaderThread::Apply(TLoaderJob& job) {
+  TPictoreel& owner = owner_;
+  TPictoreelImages& images = owner.Images();
+  // Entries are only appended or all cleared, so an entry keeps its index; the identity and
+  // the generation tell whether it is still the one the job was for.
+  if (job.index >= images.Count()) return;
+  TPictoreelImage& e = images.Items(job.index);
+  if (e.ID() != job.id || e.LoaderGeneration != job.generation) return;
+  if (job.full) {
+    lookForFull_ = true;
+    owner.TakeFullPicture(e, std::move(job.fullPicture));
+    return;
+  }
+  if (e.ThreadStatus() != stStarted) return;
+  owner.TakeLoaderPicture(e, std::move(job.picture.bitmap), job.picture.ownWidth,
+                          job.picture.ownHeight, job.picture.reduced);
+  e.SetThreadStatus(stLoaded);
+  e.LoadedByThread = true;
+  owner.SetEffectsAnimating(true);
+  owner.SetAnimating(true);
+  if (job.index == owner.CurrentIndex()) {
+    // The selected picture's arrival lays the arrangement out again with its real
+    // proportions.
+    e.ScaleX = 1.0f;
+    e.ScaleY = 1.0f;
+    owner.SelectImage(job.index);
+  }
+}
+
+void TImageLoaderThread::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  mailbox_->loader = nullptr;
+  // An entry taken but not finished goes back to the queue, so that the next loader decodes
+  // it; its new generation makes a late result of this one count as stale. A texture waiting
+  // for its full-size picture keeps its wish for the next loader.
+  const auto unfinished = std::move(inFlight_);
+  inFlight_.clear();
+  for (const auto& job : unfinished) GiveBack(*job);
+  pool_.Stop();
+  finished_ = true;
+  if (OnTerminate) OnTerminate();
 }

@@ -1,26 +1,108 @@
 #pragma once
-// The background loader: decodes the queued picture files of the entries in the
-// window in view, in index order, and hands each picture to its entry on the
-// window thread. It touches the carousel only in synchronous window-thread steps.
+// The background loader: a small pool of workers decodes the queued picture files of the
+// entries in the window in view, and the window thread hands each picture to its entry.
+//
+// The window thread decides what is decoded and in which order: a texture waiting for its
+// full-size picture first (the selected entry's before the others), then the queued entries
+// of the window in index order. It hands out a few jobs more than there are workers (so that
+// a worker finds its next job while the window thread draws), marking a queued entry
+// stStarted as it does; when the window moves, the jobs no worker has begun are withdrawn
+// and their entries go back to the queue. The workers only decode. A finished job comes back as a
+// message that names its entry by identity (ID) and generation (LoaderGeneration), so that a result
+// for an entry that was cleared, queued again or handed back in the meantime is dropped, and the
+// results are taken in the order their jobs were handed out: with one worker or many, the
+// entries change state and raise events in the same order. Nothing polls: idle workers wait
+// on a condition variable, and the window thread is woken by the messages.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 
 #include "platform/app/thread.h"
+#include "platform/app/worker_pool.h"
 
 class TPictoreel;
+class TWindowThreadQueue;
+struct TLoaderJob;
+struct TLoaderMailbox;
 
-class TImageLoaderThread : public TThread {
+class TImageLoaderThread {
  public:
-  // Starts the loader at once.
-  explicit TImageLoaderThread(TPictoreel& owner);
-  ~TImageLoaderThread() override;
+  // Window thread. Starts the loader with `workers` decoding threads (0 or less: one fewer
+  // than the cores, at least one). The first work is handed out from the window thread's
+  // queue, not in here.
+  explicit TImageLoaderThread(TPictoreel& owner, int workers = 0);
+  // Terminates the loader (see Terminate).
+  ~TImageLoaderThread();
+  TImageLoaderThread(const TImageLoaderThread&) = delete;
+  TImageLoaderThread& operator=(const TImageLoaderThread&) = delete;
+
   TPictoreel& Owner() const { return owner_; }
 
- protected:
-  void Execute() override;
+  // Window thread. Entries may have been queued, a texture may wait for its full-size
+  // picture, or the window may have moved: the next hand-out, which runs from the window
+  // thread's queue, looks at the whole window again.
+  void WorkChanged();
+  // Window thread. Hands jobs to the free workers now.
+  void Feed();
+  // Window thread. Whether the next Feed would look at another window than the last one (or
+  // clear a jump's RestartLoadPass).
+  bool WindowMoved();
+  // Window thread. Stops the loader: every entry taken but not finished goes back to the
+  // queue (stInitialized, a new generation), results not taken yet are dropped, the workers
+  // finish the decode in hand and end, then OnTerminate is raised. Workers never wait for
+  // the window thread, so this cannot deadlock; it returns when every worker has ended.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // True once Terminate has run to its end.
+  bool Finished() const { return finished_; }
+
+  void SetPriority(TThreadPriority priority) { pool_.SetPriority(priority); }
+  TThreadPriority Priority() const { return pool_.Priority(); }
+  // The nice value the workers run at, once one of them runs.
+  int NiceValue() const { return pool_.NiceValue(); }
+  int Workers() const { return pool_.Count(); }
+  // Jobs handed out whose results have not been taken yet, and the most there can be.
+  int InFlight() const { return static_cast<int>(inFlight_.size()); }
+  int MaxInFlight() const { return pool_.Count() + kLookAhead; }
+  // Thread-safe. How often a worker came back from waiting for work; still while idle.
+  uint64_t WorkerWakeUps() const { return pool_.WakeUps(); }
+  // Thread-safe. Workers blocked waiting for work.
+  int WorkersWaiting() const { return pool_.Waiting(); }
+
+  // Raised on the window thread at the end of Terminate.
+  std::function<void()> OnTerminate;
 
  private:
-  // Decodes in full the picture of one window entry whose main texture is due at its own
-  // size, and hands it over. False when no entry waits for one.
-  bool ServeFullPicture();
+  // The next job in the designed order, or null when the window holds no work.
+  std::shared_ptr<TLoaderJob> NextJob(int first, int end);
+  bool FullJobInFlight(int id) const;
+  // An entry whose job will not be finished goes back to the queue.
+  void GiveBack(const TLoaderJob& job);
+  // Withdraws the jobs no worker has begun and gives their entries back.
+  void Withdraw();
+  // Takes the results that arrived, in hand-out order, then hands out more work.
+  void Deliver();
+  void Apply(TLoaderJob& job);
+
+  // Jobs handed out beyond one per worker.
+  static constexpr int kLookAhead = 3;
 
   TPictoreel& owner_;
+  TWindowThreadQueue& queue_;
+  std::shared_ptr<TLoaderMailbox> mailbox_;
+  // Window thread only from here on.
+  std::deque<std::shared_ptr<TLoaderJob>> inFlight_;
+  // The window of the last hand-out, and where its scan for queued entries stands.
+  int windowFirst_ = -1, windowEnd_ = -1;
+  int cursor_ = 0;
+  // Whether the next hand-out looks for textures waiting for their full-size picture.
+  bool lookForFull_ = true;
+  bool designing_ = false;
+  std::function<void()> beforeDecode_;
+  bool terminated_ = false;
+  bool finished_ = false;
+  // Declared last: its workers are joined before anything above goes.
+  TWorkerPool pool_;
 };

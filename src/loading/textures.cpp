@@ -107,6 +107,7 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
         // decodes the file in full, and the reduced picture shows until it arrives.
         Entry.FullPictureWanted = true;
         Entry.FullPicturePreScale = preScale;
+        LoaderWorkChanged();
         hr = MakeTextureFromBitmap(g, false, 0, 0, Entry.Texture);
       } else {
         Entry.FullPictureWanted = false;

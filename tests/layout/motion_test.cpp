@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "support/carousel_fixture.h"
 
@@ -246,6 +247,55 @@ TEST_F(MotionTest, DegenerateSettingsNeverDivideByZeroOrMakeNaN) {
       }
     }
   }
+}
+
+// At rest with nobody listening to the idle tick's event, a tick changes nothing and the
+// arrangement timer may sleep through a real-time wait; anything a tick would still do keeps
+// it awake. On the manual clock the timer ticks as always.
+TEST_F(MotionTest, AtRestTheArrangementTimerSleepsUnlessATickWouldChangeSomething) {
+  AddPictures(6);
+  Show();
+  TTimerService& timers = App().Timers();
+  const auto sleeps = [&] {
+    const bool asleep = !timers.SleepIdleTimers().has_value();
+    timers.WakeSleepingTimers();
+    return asleep;
+  };
+  // The turned pictures' corners creep onto their targets for a while after the rest flag is
+  // set; then no tick changes anything.
+  const auto ticksUntilAsleep = [&] {
+    for (int n = 0; n <= 3000; ++n) {
+      if (sleeps()) return n;
+      Tick();
+    }
+    return -1;
+  };
+  ASSERT_GE(ticksUntilAsleep(), 0) << "at rest a real-time loop waits for events only";
+  const int presents = platform::GfxCallCount("Present");
+  struct Case {
+    const char* name;
+    std::function<void()> change, undo;
+  };
+  const Case cases[] = {
+      {"a handler listens to the idle tick's event",
+       [&] { c->OnImageSelected = [](TObject*, int, const TRect&) {}; },
+       [&] { c->OnImageSelected = nullptr; }},
+      {"the selection moves", [&] { c->SetImageSelected(3); }, [] {}},
+      // The rest flag stays set, but the step would move the picture back.
+      {"a picture is taken off its target", [&] { Entry(5).PosX += 40; }, [] {}},
+      {"the selected picture zooms", [&] { c->ToggleZoom(); }, [&] { c->ToggleZoom(); }},
+      {"another arrangement", [&] { c->SetAnimationMode(amRoloDex); },
+       [&] { c->SetAnimationMode(amCarousel); }},
+      {"the device is lost", [&] { platform::GfxLoseDevices(true); }, [] {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    test.change();
+    EXPECT_FALSE(sleeps());
+    test.undo();
+    EXPECT_GE(ticksUntilAsleep(), 0) << "at rest again";
+  }
+  EXPECT_GT(platform::GfxCallCount("Present"), presents) << "the changes were drawn";
 }
 
 }  // namespace

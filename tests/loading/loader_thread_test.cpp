@@ -9,8 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "support/carousel_fixture.h"
+#include "support/gate.h"
 
 namespace {
 
@@ -42,6 +47,40 @@ class LoaderTest : public CarouselTest {
   void Serve(int ms) {
     WaitUntil([] { return false; }, std::chrono::milliseconds(ms));
   }
+  // Writes JPEGs of the given widths (and height 40) into a subfolder; returns its pattern.
+  std::string WriteSized(const std::string& subfolder, const std::vector<int>& widths) {
+    std::filesystem::create_directories(folder.Path() + subfolder);
+    for (size_t i = 0; i < widths.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/p%02zu.jpg", i);
+      const std::string path = folder.Path() + subfolder + name;
+      testpics::WriteJpeg(path, widths[i], 40);
+      widthOf[path] = widths[i];
+    }
+    return folder.Path() + subfolder + "/*.jpg";
+  }
+  // A fresh carousel whose loader has `workers` threads, each held at the start of its
+  // decodes until the gate opens.
+  void NewCarousel(int workers, testsupport::Gate* gate,
+                   TPictoreelImageLoading loading = ilLoadAll) {
+    c = std::make_unique<TPictoreel>(nullptr);
+    c->SetBounds(0, 0, 640, 480);
+    c->SetImageLoading(loading);
+    c->LoaderWorkers = workers;
+    if (gate) c->LoaderBeforeDecode = [gate] { gate->Pass(); };
+  }
+  // Every entry ends loaded with the picture of the file it names now, and nothing is left
+  // in the loader's hands.
+  void ExpectEveryEntryHoldsItsOwnFile() {
+    ASSERT_TRUE(WaitUntil([&] {
+      return Loaded(0, c->Images().Count()) && c->LoaderThread->InFlight() == 0;
+    }));
+    for (int i = 0; i < c->Images().Count(); ++i) {
+      const std::string& file = Entry(i).ThreadedPictureLocation();
+      EXPECT_EQ(Entry(i).FileWidth, widthOf[file]) << i << " " << file;
+    }
+  }
+  std::map<std::string, int> widthOf;
 };
 
 TEST_F(LoaderTest, DecodesOnlyTheWindowAtLowPriorityAndHandsOverThePictures) {
@@ -238,6 +277,206 @@ TEST_F(LoaderTest, BadFilesGetTheirOutcomeAndDoNotStopThePicturesAfterThem) {
   }
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir + "pwned"));
+}
+
+// Entries change under the workers: whatever comes back for an entry that was cleared,
+// queued again for another file or handed back by a stopped loader is dropped, and the entry
+// is decoded again from the file it names now.
+TEST_F(LoaderTest, ResultsReachTheRightEntryWhenEntriesChangeWhileWorkersDecode) {
+  constexpr int kWorkers = 3;
+  const std::vector<int> first = {61, 62, 63, 64, 65, 66, 67, 68};
+  const std::vector<int> second = {71, 72, 73, 74, 75, 76};
+  const std::string a = WriteSized("a", first);
+  const std::string b = WriteSized("b", second);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the folder changes",
+       [&] {
+         c->Images().Clear();
+         c->AddFolder(b);
+       }},
+      {"every entry is removed, then others are added",
+       [&] {
+         c->Images().Clear();
+         // The decodes in hand come back to no entry at all.
+         ASSERT_TRUE(WaitUntil([&] { return c->LoaderThread->InFlight() == 0; }));
+         EXPECT_EQ(c->Images().Count(), 0);
+         c->AddFolder(b);
+       }},
+      {"the entries being decoded are queued again for other files",
+       [&] {
+         int k = 0;
+         for (const int i : WithStatus(stStarted)) {
+           char name[32];
+           std::snprintf(name, sizeof name, "b/p%02d.jpg", k++);
+           Entry(i).SetThreadedPictureLocation(folder.Path() + name);
+           Entry(i).SetThreadStatus(stInitialized);
+         }
+       }},
+      {"the device is lost",
+       [&] {
+         platform::GfxLoseDevices(true);
+         c->CheckDeviceLost();
+       }},
+      {"the display is reinitialized", [&] { c->Reinitialize(); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    testsupport::Gate gate;
+    NewCarousel(kWorkers, &gate);
+    c->AddFolder(a);
+    Show();
+    // Every worker holds a decode, and the window thread has taken no result yet.
+    ASSERT_TRUE(WaitUntil([&] { return gate.Arrived() == kWorkers; }));
+    ASSERT_GE(WithStatus(stStarted).size(), static_cast<size_t>(kWorkers));
+    gate.Open();
+    test.change();
+    ExpectEveryEntryHoldsItsOwnFile();
+  }
+}
+
+TEST_F(LoaderTest, StoppingWithEveryWorkerMidDecodeNeitherBlocksNorLosesAnEntry) {
+  constexpr int kWorkers = 3;
+  const std::string a = WriteSized("a", {61, 62, 63, 64, 65, 66, 67, 68});
+  struct Case {
+    const char* name;
+    std::function<void()> stop;
+  };
+  const Case cases[] = {
+      {"Reinitialize", [&] { c->Reinitialize(); }},
+      {"a lost device",
+       [&] {
+         platform::GfxLoseDevices(true);
+         c->CheckDeviceLost();
+       }},
+      {"stop and start",
+       [&] {
+         c->StopLoaderThread();
+         EXPECT_TRUE(c->LoaderFinished) << "the end notification ran";
+         c->StartLoaderThread();
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    testsupport::Gate gate;
+    NewCarousel(kWorkers, &gate);
+    c->AddFolder(a);
+    Show();
+    ASSERT_TRUE(WaitUntil([&] { return gate.Arrived() == kWorkers; }));
+    const std::vector<int> taken = WithStatus(stStarted);
+    ASSERT_GE(taken.size(), static_cast<size_t>(kWorkers));
+    // The workers go on with their decodes as the stop begins.
+    gate.Open();
+    test.stop();
+    EXPECT_TRUE(WithStatus(stStarted).empty());
+    for (const int i : taken) EXPECT_EQ(Entry(i).ThreadStatus(), stInitialized) << i;
+    ExpectEveryEntryHoldsItsOwnFile();
+  }
+  // Destroyed with every worker in the middle of a decode.
+  testsupport::Gate gate;
+  NewCarousel(kWorkers, &gate);
+  c->AddFolder(a);
+  Show();
+  ASSERT_TRUE(WaitUntil([&] { return gate.Arrived() == kWorkers; }));
+  gate.Open();
+  c.reset();
+  SUCCEED();
+}
+
+// A jump leaves the decode in hand to finish and takes back what no worker has begun, so
+// that the new window comes first.
+TEST_F(LoaderTest, AJumpWithdrawsTheWorkNoWorkerHasBegun) {
+  testsupport::Gate gate;
+  NewCarousel(1, &gate, ilLoadOnDemand);
+  QueueFolder(30);
+  Show();
+  ASSERT_TRUE(WaitUntil([&] {
+    return gate.Arrived() == 1 && c->LoaderThread->InFlight() == c->LoaderThread->MaxInFlight();
+  }));
+  const std::vector<int> handedOut = WithStatus(stStarted);
+  ASSERT_EQ(handedOut.size(), static_cast<size_t>(c->LoaderThread->MaxInFlight()));
+  ASSERT_GE(handedOut.size(), 2u);
+  c->SetImageSelected(25);
+  ASSERT_TRUE(WaitUntil([&] { return Entry(handedOut[1]).ThreadStatus() == stInitialized; }));
+  EXPECT_EQ(Entry(handedOut[0]).ThreadStatus(), stStarted) << "the decode in hand goes on";
+  for (size_t k = 1; k < handedOut.size(); ++k) {
+    EXPECT_EQ(Entry(handedOut[k]).ThreadStatus(), stInitialized) << handedOut[k];
+  }
+  gate.Open();
+  ASSERT_TRUE(WaitUntil([&] { return Loaded(c->VisibleStart(), c->VisibleEnd()); }));
+  Serve(50);
+  std::vector<int> expected = {handedOut[0]};
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) expected.push_back(i);
+  EXPECT_EQ(WithStatus(stLoaded), expected);
+}
+
+// Results are taken in the order their decodes were handed out: with one worker or many, each
+// entry gets its picture while stStarted, then becomes stLoaded, in index order, and the
+// selected entry's arrival lays the arrangement out after its status changed.
+TEST_F(LoaderTest, EntriesChangeStateAndRaiseEventsInTheDesignedOrder) {
+  QueueFolder(12);
+  for (const int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    NewCarousel(workers, nullptr);
+    c->AddFolder(folder.Path() + "*.jpg");
+    struct Arrival {
+      int index;
+      TImageThreadStatus status;
+      size_t loadedBefore;
+      size_t started;
+    };
+    std::vector<Arrival> arrivals;
+    for (int i = 0; i < 12; ++i) {
+      Entry(i).Picture().OnChange = [this, &arrivals, i] {
+        arrivals.push_back(
+            {i, Entry(i).ThreadStatus(), WithStatus(stLoaded).size(), WithStatus(stStarted).size()});
+      };
+    }
+    std::vector<TImageThreadStatus> selectedAtChange;
+    c->OnImageChanged = [&](TObject*, int, int current, IGfxDevice*) {
+      selectedAtChange.push_back(Entry(current).ThreadStatus());
+    };
+    Show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(0, 12); }));
+    ASSERT_EQ(arrivals.size(), 12u);
+    for (size_t k = 0; k < arrivals.size(); ++k) {
+      EXPECT_EQ(arrivals[k].index, static_cast<int>(k));
+      EXPECT_EQ(arrivals[k].status, stStarted) << k;
+      EXPECT_EQ(arrivals[k].loadedBefore, k) << "every earlier entry has arrived, no later one";
+      EXPECT_GE(arrivals[k].started, 1u);
+      EXPECT_LE(arrivals[k].started, static_cast<size_t>(c->LoaderThread->MaxInFlight()));
+    }
+    // The layout at start, then the one the selected picture's arrival runs.
+    ASSERT_GE(selectedAtChange.size(), 2u);
+    EXPECT_EQ(selectedAtChange.back(), stLoaded);
+  }
+}
+
+// A loader with nothing to do keeps its workers asleep: time passing on the window thread's
+// clock, its timers and frames wake none of them and post nothing; queueing an entry does.
+TEST_F(LoaderTest, AnIdleLoaderWakesNoThread) {
+  constexpr int kWorkers = 2;
+  NewCarousel(kWorkers, nullptr, ilLoadOnDemand);
+  QueueFolder(8);
+  Show();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Loaded(c->VisibleStart(), c->VisibleEnd()) && c->LoaderThread->InFlight() == 0 &&
+           c->LoaderThread->WorkersWaiting() == kWorkers;
+  }));
+  ASSERT_GE(Settle(), 0);
+  const uint64_t asleep = c->LoaderThread->WorkerWakeUps();
+  Tick(1000);
+  EXPECT_EQ(c->LoaderThread->WorkerWakeUps(), asleep);
+  EXPECT_EQ(c->LoaderThread->WorkersWaiting(), kWorkers);
+  EXPECT_FALSE(App().Queue().WaitForWork(std::chrono::milliseconds(0)))
+      << "nothing was posted to the window thread";
+
+  Entry(c->VisibleStart()).SetThreadStatus(stInitialized);
+  ASSERT_TRUE(WaitUntil([&] { return Loaded(c->VisibleStart(), c->VisibleEnd()); }));
+  EXPECT_GT(c->LoaderThread->WorkerWakeUps(), asleep) << "queued work wakes a worker";
 }
 
 }  // namespace

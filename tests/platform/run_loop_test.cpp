@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -106,6 +107,38 @@ TEST_F(TimerTest, EarlierDeadlineFiresFirstAndAHandlerMayFreeItsOwnTimer) {
   Advance(20);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(early, nullptr);
+}
+
+TEST_F(TimerTest, ATimerWhoseTickWouldChangeNothingSleepsThroughAWaitAndMakesNoTickUp) {
+  std::vector<int> due;
+  bool idle = true;
+  TTimer busy(App().Timers(), nullptr, 25, true);
+  TTimer timer(App().Timers(), nullptr, 10, false);
+  timer.SetOnTimer([&] { due.push_back(timer.StepsDue()); });
+  timer.SetCatchUpLimit(25);
+  timer.SetIdleTest([&] { return idle; });
+  timer.SetEnabled(true);
+  // The run loop waits for the busy timer only.
+  EXPECT_EQ(App().Timers().SleepIdleTimers(), std::optional<uint64_t>(25));
+  EXPECT_TRUE(timer.Sleeping());
+  busy.SetEnabled(false);
+  EXPECT_EQ(App().Timers().SleepIdleTimers(), std::nullopt) << "nothing to wake for";
+  App().ManualClock()->Advance(5000);
+  App().Timers().WakeSleepingTimers();
+  EXPECT_FALSE(timer.Sleeping());
+  EXPECT_EQ(App().Timers().NextDeadline(), std::optional<uint64_t>(5010))
+      << "a fresh period from the wake-up";
+  Advance(10);
+  EXPECT_EQ(due, (std::vector<int>{1})) << "the ticks slept through are not made up for";
+
+  // With something to do it does not sleep; a timer without an idle test never sleeps.
+  idle = false;
+  EXPECT_EQ(App().Timers().SleepIdleTimers(), std::optional<uint64_t>(5020));
+  EXPECT_EQ(App().Timers().SleepingTimers(), 0);
+  // Timers fired by the clock tick whatever their idle test says.
+  idle = true;
+  Advance(30);
+  EXPECT_EQ(due.size(), 4u);
 }
 
 class WindowThreadQueueTest : public AppTest {};

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/app/renderer_canvas.h"
@@ -482,13 +483,24 @@ void TSdlHost::Run(TApplication& app) {
   while (!app.Terminated()) {
     if (invalid_) Paint();
     Present();
-    int timeout = 100;
-    if (auto next = app.Timers().NextDeadline()) {
+    // Nothing wakes the loop but an event, a posted call (its wake event) or the next timer
+    // that has something to do: timers whose tick would change nothing sleep meanwhile.
+    int timeout = -1;
+    if (const std::optional<uint64_t> next = app.Timers().SleepIdleTimers()) {
       const uint64_t now = app.Clock().NowMs();
-      timeout = *next > now ? static_cast<int>(std::min<uint64_t>(*next - now, 100)) : 0;
+      timeout = *next > now ? static_cast<int>(std::min<uint64_t>(*next - now, 1000)) : 0;
+    }
+    if (maximizeCheckAt_ != 0) {
+      const uint64_t ticks = SDL_GetTicks64();
+      const int check = maximizeCheckAt_ > ticks
+                            ? static_cast<int>(std::min<uint64_t>(maximizeCheckAt_ - ticks, 1000))
+                            : 0;
+      timeout = timeout < 0 ? check : std::min(timeout, check);
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {
+    const int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+    app.Timers().WakeSleepingTimers();
+    if (got) {
       // Each event learns whether more input waits behind it, so that a burst (a held
       // key, a fast wheel) does its costly work once, for its last input.
       const auto handle = [&] {

@@ -10,12 +10,10 @@
 
 #include "platform/app/window_thread_queue.h"
 
-namespace {
-
 // Nice values standing in for the priority classes: the lowest classes run only
 // when nothing else wants the processor; raising priority needs privileges, so the
 // higher classes keep the normal value.
-int NiceFor(TThreadPriority p) {
+int NiceForPriority(TThreadPriority p) {
   switch (p) {
     case tpIdle:
       return 19;
@@ -28,7 +26,13 @@ int NiceFor(TThreadPriority p) {
   }
 }
 
-}  // namespace
+bool SetThreadNice(int tid, int nice) {
+  return tid != 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
+}
+
+int CurrentThreadId() {
+  return static_cast<int>(syscall(SYS_gettid));
+}
 
 TThread::TThread(TWindowThreadQueue& queue) : queue_(queue) {}
 
@@ -60,8 +64,8 @@ void TThread::SetPriority(TThreadPriority priority) {
 void TThread::ApplyPriority() {
   const int tid = tid_;
   if (tid == 0) return;
-  const int nice = NiceFor(priority_);
-  if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0) nice_ = nice;
+  const int nice = NiceForPriority(priority_);
+  if (SetThreadNice(tid, nice)) nice_ = nice;
 }
 
 void TThread::Synchronize(const std::function<void()>& fn) {
@@ -73,7 +77,7 @@ void TThread::DoTerminate() {
 }
 
 void TThread::Run() {
-  tid_ = static_cast<int>(syscall(SYS_gettid));
+  tid_ = CurrentThreadId();
   ApplyPriority();
   // An error that escapes the work method ends the worker, not the program.
   try {

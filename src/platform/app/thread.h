@@ -13,6 +13,13 @@ class TWindowThreadQueue;
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest };
 
+// The nice value standing in for a priority class on Linux.
+int NiceForPriority(TThreadPriority priority);
+// Gives the thread with kernel id tid the nice value; false when refused.
+bool SetThreadNice(int tid, int nice);
+// The calling thread's kernel id.
+int CurrentThreadId();
+
 class TThread {
  public:
   // A thread whose window thread serves the calls of queue; it does not run until Start.

@@ -19,6 +19,33 @@ std::optional<uint64_t> TTimerService::NextDeadline() const {
   return next;
 }
 
+std::optional<uint64_t> TTimerService::SleepIdleTimers() {
+  std::optional<uint64_t> next;
+  for (TTimer* t : timers_) {
+    if (!t->enabled_ || t->interval_ == 0) continue;
+    if (t->idleTest_ && t->idleTest_()) {
+      t->sleeping_ = true;
+      continue;
+    }
+    if (!next || t->deadline_ < *next) next = t->deadline_;
+  }
+  return next;
+}
+
+void TTimerService::WakeSleepingTimers() {
+  for (TTimer* t : timers_) {
+    if (!t->sleeping_) continue;
+    t->sleeping_ = false;
+    if (t->enabled_) t->Restart();
+  }
+}
+
+int TTimerService::SleepingTimers() const {
+  int n = 0;
+  for (const TTimer* t : timers_) n += t->sleeping_ && t->enabled_ ? 1 : 0;
+  return n;
+}
+
 void TTimerService::FireDue() {
   const uint64_t now = clock_.NowMs();
   struct Due {

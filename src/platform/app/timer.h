@@ -25,6 +25,16 @@ class TTimerService {
   void FireDue();
   // The earliest deadline of an enabled timer, if any.
   std::optional<uint64_t> NextDeadline() const;
+  // For a run loop on real time that is about to wait: every enabled timer whose idle test
+  // holds (its tick would change nothing) goes to sleep, and the earliest deadline of the
+  // others is returned; none when every enabled timer sleeps or none is enabled. The loop
+  // calls WakeSleepingTimers as soon as its wait ends, before it handles anything.
+  std::optional<uint64_t> SleepIdleTimers();
+  // The sleeping timers start a fresh period from now: the ticks they slept through would
+  // have changed nothing, so none is made up for.
+  void WakeSleepingTimers();
+  // Enabled timers asleep since the last SleepIdleTimers.
+  int SleepingTimers() const;
   TClock& Clock() const { return clock_; }
 
  private:
@@ -56,6 +66,11 @@ class TTimer {
   // Enabling starts a new period from now; disabling drops a pending tick.
   void SetEnabled(bool enabled);
   void SetOnTimer(std::function<void()> handler) { onTimer_ = std::move(handler); }
+  // True when a tick now would change nothing, neither state nor anything observable; such a
+  // timer may sleep through a real-time run loop's wait (TTimerService::SleepIdleTimers).
+  // Without a test, a timer never sleeps. Timers fired by FireDue tick as always.
+  void SetIdleTest(std::function<bool()> test) { idleTest_ = std::move(test); }
+  bool Sleeping() const { return sleeping_; }
   // After this many ticks the timer disables itself; 0 means never.
   void SetAutoStopCount(int count) { autoStopCount_ = count; }
   int AutoStopCount() const { return autoStopCount_; }
@@ -85,6 +100,8 @@ class TTimer {
 
   TTimerService& service_;
   std::function<void()> onTimer_;
+  std::function<bool()> idleTest_;
+  bool sleeping_ = false;
   uint32_t interval_;
   bool enabled_ = false;
   bool inHandler_ = false;

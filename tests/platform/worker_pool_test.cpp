@@ -1,0 +1,97 @@
+// The worker pool: jobs in the order they were posted, a stop that drops what no worker took
+// and waits for what runs, and workers that stay asleep without work. These tests also run
+// under ThreadSanitizer.
+
+#include "platform/app/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "support/gate.h"
+
+namespace {
+
+TEST(WorkerPoolTest, OneWorkerRunsTheJobsInTheOrderTheyWerePosted) {
+  std::mutex mutex;
+  std::vector<int> order;
+  testsupport::Gate gate;
+  {
+    TWorkerPool pool(1, tpNormal);
+    ASSERT_EQ(pool.Count(), 1);
+    // The first job holds the worker until every other job is queued behind it.
+    pool.Post([&] { gate.Pass(); });
+    for (int i = 0; i < 20; ++i) {
+      pool.Post([&, i] {
+        std::lock_guard lock(mutex);
+        order.push_back(i);
+      });
+    }
+    gate.Open();
+    // Only what no worker took is dropped: wait until the last job ran.
+    testsupport::Gate last;
+    pool.Post([&] { last.Open(); });
+    last.Pass();
+  }
+  std::vector<int> expected(20);
+  for (int i = 0; i < 20; ++i) expected[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(order, expected);
+}
+
+TEST(WorkerPoolTest, StopLetsRunningJobsFinishAndDropsTheOthers) {
+  constexpr int kWorkers = 3;
+  TWorkerPool pool(kWorkers, tpLower);
+  testsupport::Gate gate;
+  std::mutex mutex;
+  int finished = 0, ranLater = 0;
+  for (int i = 0; i < kWorkers; ++i) {
+    pool.Post([&] {
+      gate.Pass();
+      std::lock_guard lock(mutex);
+      ++finished;
+    });
+  }
+  for (int i = 0; i < 5; ++i) {
+    pool.Post([&] {
+      std::lock_guard lock(mutex);
+      ++ranLater;
+    });
+  }
+  gate.WaitForArrivals(kWorkers);
+  EXPECT_EQ(pool.Running(), kWorkers);
+  // Every worker is in the middle of a job; they go on once the stop has begun.
+  gate.Open();
+  const size_t dropped = pool.Stop();
+  // The workers were joined: what they counted can be read.
+  EXPECT_EQ(finished, kWorkers);
+  EXPECT_EQ(dropped + static_cast<size_t>(ranLater), 5u) << "a job either ran or was dropped";
+  EXPECT_FALSE(pool.Post([] {})) << "a stopped pool takes no jobs";
+  EXPECT_EQ(pool.Stop(), 0u) << "stopping twice is harmless";
+}
+
+TEST(WorkerPoolTest, AJobWakesAWaitingWorkerAndItWaitsAgainAfterwards) {
+  TWorkerPool pool(2, tpNormal);
+  while (pool.Waiting() != 2) std::this_thread::yield();
+  const uint64_t asleep = pool.WakeUps();
+  testsupport::Gate done;
+  pool.Post([&] { done.Open(); });
+  done.Pass();
+  EXPECT_GT(pool.WakeUps(), asleep) << "the job woke a worker";
+  while (pool.Waiting() != 2) std::this_thread::yield();
+  EXPECT_EQ(pool.Running(), 0);
+}
+
+TEST(WorkerPoolTest, AtLeastOneWorkerAndNoMoreThanTheCoresByDefault) {
+  EXPECT_GE(TWorkerPool::DefaultCount(), 1);
+  EXPECT_EQ(TWorkerPool(0, tpNormal).Count(), 1);
+  EXPECT_EQ(TWorkerPool(-3, tpNormal).Count(), 1);
+  TWorkerPool pool(2, tpLower);
+  testsupport::Gate started;
+  pool.Post([&] { started.Open(); });
+  started.Pass();
+  EXPECT_EQ(pool.NiceValue(), NiceForPriority(tpLower));
+}
+
+}  // namespace
