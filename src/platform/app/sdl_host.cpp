@@ -490,13 +490,6 @@ void TSdlHost::Run(TApplication& app) {
       const uint64_t now = app.Clock().NowMs();
       timeout = *next > now ? static_cast<int>(std::min<uint64_t>(*next - now, 1000)) : 0;
     }
-    if (maximizeCheckAt_ != 0) {
-      const uint64_t ticks = SDL_GetTicks64();
-      const int check = maximizeCheckAt_ > ticks
-                            ? static_cast<int>(std::min<uint64_t>(maximizeCheckAt_ - ticks, 1000))
-                            : 0;
-      timeout = timeout < 0 ? check : std::min(timeout, check);
-    }
     SDL_Event e;
     const int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
     app.Timers().WakeSleepingTimers();
