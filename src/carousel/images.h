@@ -141,12 +141,16 @@ class TPictoreelImage : public TPersistent {
   bool FullPictureWanted = false;
   // Whether that texture is pre-scaled to TextureWidth x TextureHeight (else at its own size).
   bool FullPicturePreScale = false;
+  // The full-size pixels already live in the texture, but the loader's delivery is still to
+  // be taken by a frame, which makes the textures again: they are released after that.
+  bool ReleaseAfterDelivery = false;
   // Counts the times the entry was queued for the loader again (or its queued file changed);
   // a decode handed out for an older generation is dropped when it comes back.
   uint32_t LoaderGeneration = 0;
   // Forgets that Picture() came from the loader (the user gave a picture of their own).
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;
+    ReleaseAfterDelivery = false;
     FileWidth = FileHeight = 0;
   }
 

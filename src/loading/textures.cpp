@@ -114,11 +114,16 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
         hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
                                    Entry.Texture);
         // Full-size pixels of a large picture live on in its texture; a later texture
-        // decodes the file again.
+        // decodes the file again. A picture the loader has just delivered keeps them until
+        // the frame that takes the delivery has made its textures once more.
         if (!reduced && M == Entry.Picture().Graphic() && Entry.PictureFromLoader &&
             Entry.TextureWidth == Entry.SourceWidth && Entry.TextureHeight == Entry.SourceHeight &&
             PictureBelowCellThreshold(cellArea, sourceArea)) {
-          ReleaseLoaderPicture(Entry);
+          if (Entry.LoadedByThread) {
+            Entry.ReleaseAfterDelivery = true;
+          } else {
+            ReleaseLoaderPicture(Entry);
+          }
         }
       }
       result &= hr;

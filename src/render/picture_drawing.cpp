@@ -120,6 +120,10 @@ void TPictoreel::TakeDeliveredPicture(TPictoreelImage& Image) {
              static_cast<float>((Width() - FPictureWidth) / 2),
              static_cast<float>((Height() - LayoutHeight(Image)) / 2), Image.Index());
   Image.LoadedByThread = false;
+  if (Image.ReleaseAfterDelivery) {
+    Image.ReleaseAfterDelivery = false;
+    ReleaseLoaderPicture(Image);
+  }
 }
 
 void TPictoreel::DrawPicture(TPictoreelImage& Image, bool StepState) {
