@@ -10,7 +10,7 @@
 # The pictures are written at run time into a temporary folder (one picture per case, copied:
 # the decoder reads each file all the same).
 #
-#   usage: bench/memory_bench.sh PATH/TO/pictoreel-script [CASE [COUNT]]...
+#   usage: [RUNS=N] [COUNT=N] bench/memory_bench.sh PATH/TO/pictoreel-script [CASE]...
 #   e.g.   bench/memory_bench.sh build/bin/pictoreel-script folder10 folder100k browse12mp loadall
 set -euo pipefail
 
@@ -44,13 +44,18 @@ run() {
   printf '%-12s %8.2f s  %8.1f MiB peak RSS\n' "$name" "$secs" "$(echo "$kib / 1024" | bc -l)"
 }
 
+# RUNS (default 1) runs of each first-frame case: single runs of a fraction of a second
+# vary with what else the machine does, so compare medians.
 first_frame() {  # first_frame NAME COUNT
   folder "$1" "$2" 160 120
-  run "$1" "size 1280 720
+  local i
+  for ((i = 0; i < ${RUNS:-1}; i++)); do
+    run "$1" "size 1280 720
 host
 folder $work/$1/*.jpg
 start
 tick 1"
+  done
 }
 
 for case in "$@"; do
