@@ -32,16 +32,24 @@ d, n = sys.argv[1], int(sys.argv[2])
 b = open(d + "/p000000.jpg", "rb").read()
 for i in range(1, n):
     open("%s/p%06d.jpg" % (d, i), "wb").write(b)' "$dir" "$count"
+  # The kernel writes a fresh folder back to disk for a while: wait for it, so that the
+  # timings are the viewer's and not the write-back's.
+  sync
 }
 
 # run NAME SCRIPT: runs the driver and prints elapsed seconds and peak RSS in MiB.
 run() {
   local name=$1 script=$work/$1.script
   printf '%s\n' "$2" >"$script"
-  /usr/bin/time -f '%e %M' -o "$work/time" "$driver" "$script" >"$work/out" 2>&1 || {
+  local start end secs kib
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$work/time" "$driver" "$script" >"$work/out" 2>&1 || {
     echo "$name: the driver failed:"; tail -5 "$work/out"; return 1; }
-  read -r secs kib <"$work/time"
-  printf '%-12s %8.2f s  %8.1f MiB peak RSS\n' "$name" "$secs" "$(echo "$kib / 1024" | bc -l)"
+  end=$(date +%s%N)
+  # Wall time to the millisecond (time(1) gives hundredths only).
+  secs=$(echo "($end - $start) / 1000000000" | bc -l)
+  read -r kib <"$work/time"
+  printf '%-12s %8.3f s  %8.1f MiB peak RSS\n' "$name" "$secs" "$(echo "$kib / 1024" | bc -l)"
 }
 
 # RUNS (default 1) runs of each first-frame case: single runs of a fraction of a second
