@@ -357,13 +357,14 @@ class TPictoreel : public TCustomControl {
   // setting it on the device.
   TGfxMatrix WorldTransform(TPictoreelImage& Image);
   void ApplyWorldTransform(TPictoreelImage& Image);
-  // False when nothing of the picture, its reflection or its alternate can fall inside the
-  // frame.
-  bool PictureMayShow(TPictoreelImage& Image);
+  // False when nothing of the picture, its reflection or its alternate, placed by World, can
+  // fall inside the frame.
+  bool PictureMayShow(const TPictoreelImage& Image, const TGfxMatrix& World) const;
   // The image strip scales a picture about its centre; the others about their pivot.
   void UpdatePivot(TPictoreelImage& Image);
   void DrawPicture(TPictoreelImage& Image, bool StepState = true);
-  void DrawPictureQuads(TPictoreelImage& Image);
+  // Draws the picture, its reflection and its alternate, placed by World.
+  void DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& World);
   void DrawGlow(TPictoreelImage& Image);
   void DrawScrollBar();
   void FillBackground();

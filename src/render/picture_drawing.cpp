@@ -75,17 +75,16 @@ struct TExtent {
 
 }  // namespace
 
-bool TPictoreel::PictureMayShow(TPictoreelImage& Image) {
-  const TGfxMatrix world = WorldTransform(Image);
+bool TPictoreel::PictureMayShow(const TPictoreelImage& Image, const TGfxMatrix& World) const {
   const TPictoreelImage::Blocks& v = Image.Vertices;
   TExtent extent;
   // Every block the picture, its reflection and its alternate may be drawn from; vertices
   // nothing wrote read as zero and only widen the extent.
-  extent.Add(world, FAnimationMode == amBook ? v.PageQuad.Stored() : v.PictureQuad.Stored());
-  if (FAnimationMode == amBook) extent.Add(world, v.PictureQuad.Stored());
-  extent.Add(world, v.ConeStrip.Stored());
-  extent.Add(world, v.ConeMirrorStrip.Stored());
-  if (Image.AlternateShown) extent.Add(world, v.AlternateQuad.Stored());
+  extent.Add(World, FAnimationMode == amBook ? v.PageQuad.Stored() : v.PictureQuad.Stored());
+  if (FAnimationMode == amBook) extent.Add(World, v.PictureQuad.Stored());
+  extent.Add(World, v.ConeStrip.Stored());
+  extent.Add(World, v.ConeMirrorStrip.Stored());
+  if (Image.AlternateShown) extent.Add(World, v.AlternateQuad.Stored());
   if (extent.unknown) return true;
   return extent.right >= 0 && extent.bottom >= 0 && extent.left <= static_cast<float>(Width()) &&
          extent.top <= static_cast<float>(Height());
@@ -132,18 +131,19 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image, bool StepState) {
   // A picture wholly beside the frame (a long slide passes thousands of them) is not sent
   // to the device. Its pivot still follows it, and the glow (only ever around a picture at
   // rest) is left as it is.
-  if (PictureMayShow(Image)) DrawPictureQuads(Image);
+  const TGfxMatrix world = WorldTransform(Image);
+  if (PictureMayShow(Image, world)) DrawPictureQuads(Image, world);
   if (UpdateGlow(Image, StepState)) DrawGlow(Image);
 }
 
-void TPictoreel::DrawPictureQuads(TPictoreelImage& Image) {
+void TPictoreel::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& World) {
   const int index = Image.Index();
   const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
   Image.EntrySprite->Begin(gfx::kSpriteAlphaBlend);
   UploadPictureVertices(Image, FAnimationMode == amBook && !Image.FlippingToAlternate
                                    ? Image.Vertices.PageQuad.Stored()
                                    : Image.Vertices.PictureQuad.Stored());
-  ApplyWorldTransform(Image);
+  Device->SetTransform(gfx::kTransformWorld, World);
   Device->SetTexture(0, Image.Texture.Get());
   Device->SetStreamSource(0, PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
   Device->SetFVF(kQuadVertexFormat);
