@@ -186,19 +186,18 @@ void TImageLoaderThread::GiveBack(const TLoaderJob& job) {
 }
 
 void TImageLoaderThread::Withdraw() {
-  std::deque<std::shared_ptr<TLoaderJob>> kept;
+  // Only the jobs after the last one a worker has begun go back, from the end of the list: a
+  // job handed out before a begun one may already be in a worker's hands, and giving it back
+  // would let a later entry arrive before it. Results keep the order of the hand-out.
   std::vector<std::shared_ptr<TLoaderJob>> withdrawn;
-  for (auto& job : inFlight_) {
+  while (!inFlight_.empty()) {
     int queued = TLoaderJob::kQueued;
-    if (job->state.compare_exchange_strong(queued, TLoaderJob::kWithdrawn)) {
-      withdrawn.push_back(std::move(job));
-    } else {
-      kept.push_back(std::move(job));
-    }
+    if (!inFlight_.back()->state.compare_exchange_strong(queued, TLoaderJob::kWithdrawn)) break;
+    withdrawn.push_back(std::move(inFlight_.back()));
+    inFlight_.pop_back();
   }
-  inFlight_.swap(kept);
-  // Given back after the list is settled: giving back may post a hand-out.
-  for (const auto& job : withdrawn) GiveBack(*job);
+  // Given back in hand-out order, after the list is settled: giving back may post a hand-out.
+  for (auto job = withdrawn.rbegin(); job != withdrawn.rend(); ++job) GiveBack(**job);
 }
 
 bool TImageLoaderThread::WindowMoved() {

@@ -6,8 +6,8 @@
 // full-size picture first (the selected entry's before the others), then the queued entries
 // of the window in index order. It hands out a few jobs more than there are workers (so that
 // a worker finds its next job while the window thread draws), marking a queued entry
-// stStarted as it does; when the window moves, the jobs no worker has begun are withdrawn
-// and their entries go back to the queue. The workers only decode. A finished job comes back as a
+// stStarted as it does; when the window moves, the jobs after the last one a worker has begun
+// are withdrawn and their entries go back to the queue. The workers only decode. A finished job comes back as a
 // message that names its entry by identity (ID) and generation (LoaderGeneration), so that a result
 // for an entry that was cleared, queued again or handed back in the meantime is dropped, and the
 // results are taken in the order their jobs were handed out: with one worker or many, the
@@ -80,7 +80,8 @@ class TImageLoaderThread {
   bool FullJobInFlight(int id) const;
   // An entry whose job will not be finished goes back to the queue.
   void GiveBack(const TLoaderJob& job);
-  // Withdraws the jobs no worker has begun and gives their entries back.
+  // Withdraws the jobs handed out after the last one a worker has begun, and gives their
+  // entries back.
   void Withdraw();
   // Takes the results that arrived, in hand-out order, then hands out more work.
   void Deliver();
