@@ -207,6 +207,10 @@ bool TSdlHost::Attach(TForm& form, std::string& error) {
   context_ = std::make_shared<TGfxRendererContext>();
   context_->renderer = renderer_;
   context_->ReadLimits();
+  // On SDL's software renderer the devices draw their triangles with a rasterizer of our
+  // own, which works on a render-target texture: that saves far more than the two copies
+  // a frame straight into the window would.
+  if (context_->softwareRaster) noStraightFrames_ = true;
   output_ = std::make_shared<TSdlWindowOutput>(*this);
   return true;
 }

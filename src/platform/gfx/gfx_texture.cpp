@@ -59,9 +59,12 @@ HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uin
     h = nh;
   }
 
-  // Opaque, like the desktop-format textures a bitmap image gives.
-  SDL_Texture* tex =
-      SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+  // Opaque, like the desktop-format textures a bitmap image gives. On the software
+  // renderer a streaming texture draws the same and lends its pixels to the device's own
+  // triangle rasterizer.
+  const SDL_TextureAccess access =
+      context->softwareRaster ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+  SDL_Texture* tex = SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
   if (!tex) return D3DERR_OUTOFVIDEOMEMORY;
   if (SDL_UpdateTexture(tex, nullptr, source->Pixels(), w * 4) != 0) {
     SDL_DestroyTexture(tex);

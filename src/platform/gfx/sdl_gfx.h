@@ -8,6 +8,7 @@
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_output.h"
+#include "platform/gfx/soft_triangles.h"
 
 class TSdlGfxDevice final : public IGfxDevice {
  public:
@@ -55,6 +56,13 @@ class TSdlGfxDevice final : public IGfxDevice {
   bool IsLost() const;
 
  private:
+  // Draws a textured triangle list on the software renderer's back buffer with our own
+  // rasterizer, which gives SDL's pixels in a fraction of its time. False when the list is
+  // left to SDL: another renderer, a frame going straight to the window, or a list SDL
+  // would draw in another way.
+  bool DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertices,
+                             const std::vector<int>& indices, SDL_Texture* texture, bool blend);
+
   std::weak_ptr<TGfxOutput> output_;
   std::shared_ptr<TGfxRendererContext> context_;
   TWinControl* window_;
@@ -77,6 +85,8 @@ class TSdlGfxDevice final : public IGfxDevice {
   // The triangles as fitted to the rasterizer's limits, when they had to be.
   std::vector<SDL_Vertex> fitted_;
   std::vector<int> fittedIndices_;
+  platform::TSoftTriangleList soft_;
+  std::vector<uint32_t> softPixels_;
 };
 
 class TSdlGfxTexture final : public IGfxTexture {

@@ -255,17 +255,52 @@ HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
     limits.textureHeight = texture_->Height();
   }
   limits.softwareRaster = context_->softwareRaster;
-  if (platform::TrianglesWithinRasterLimits(vertices_, indices_, limits)) {
-    SDL_RenderGeometry(context_->renderer, tex, vertices_.data(), static_cast<int>(n),
-                       indices_.data(), static_cast<int>(indices_.size()));
-  } else {
+  const std::vector<SDL_Vertex>* drawn = &vertices_;
+  const std::vector<int>* drawnIndices = &indices_;
+  if (!platform::TrianglesWithinRasterLimits(vertices_, indices_, limits)) {
     platform::FitTrianglesToRasterLimits(vertices_, indices_, limits, fitted_, fittedIndices_);
-    if (!fittedIndices_.empty()) {
-      SDL_RenderGeometry(context_->renderer, tex, fitted_.data(), static_cast<int>(fitted_.size()),
-                         fittedIndices_.data(), static_cast<int>(fittedIndices_.size()));
-    }
+    if (fittedIndices_.empty()) return S_OK;
+    drawn = &fitted_;
+    drawnIndices = &fittedIndices_;
   }
+  if (tex && DrawTrianglesInMemory(*drawn, *drawnIndices, tex, blend)) return S_OK;
+  SDL_RenderGeometry(context_->renderer, tex, drawn->data(), static_cast<int>(drawn->size()),
+                     drawnIndices->data(), static_cast<int>(drawnIndices->size()));
   return S_OK;
+}
+
+bool TSdlGfxDevice::DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertices,
+                                          const std::vector<int>& indices, SDL_Texture* texture,
+                                          bool blend) {
+  // Only SDL's software renderer keeps its texels and targets in plain memory, and only a
+  // render-target texture can be read and written back as a rectangle.
+  if (!context_->softwareRaster || straight_ || !back_) return false;
+  if (!platform::SoftwareRendererDrawsEveryTriangle(vertices, indices)) return false;
+  if (!platform::PrepareSoftTriangles(vertices, indices, texture_->Width(), texture_->Height(),
+                                      backW_, backH_, blend, soft_)) {
+    return false;
+  }
+  if (soft_.triangles.empty()) return true;  // SDL would draw nothing either
+  // The software renderer lends a streaming texture's own pixels.
+  void* texels = nullptr;
+  int texPitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &texels, &texPitch) != 0) return false;
+  const SDL_Rect& area = soft_.bounds;
+  softPixels_.resize(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
+  // Reading the target first runs every draw SDL still has queued, so the order holds.
+  if (SDL_RenderReadPixels(context_->renderer, &area, SDL_PIXELFORMAT_RGB888, softPixels_.data(),
+                           area.w * 4) != 0) {
+    SDL_UnlockTexture(texture);
+    return false;
+  }
+  platform::TSoftTexels source;
+  source.pixels = static_cast<const uint32_t*>(texels);
+  source.pitch = texPitch;
+  source.width = texture_->Width();
+  source.height = texture_->Height();
+  platform::DrawSoftTriangles(soft_, source, blend, softPixels_.data(), area.w * 4);
+  SDL_UnlockTexture(texture);
+  return SDL_UpdateTexture(back_, &area, softPixels_.data(), area.w * 4) == 0;
 }
 
 bool TSdlGfxDevice::ReadBackBuffer(TBitmap& out) {

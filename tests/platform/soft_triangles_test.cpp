@@ -1,0 +1,258 @@
+// Our in-memory triangle rasterizer against SDL's software renderer: the same triangle
+// lists drawn both ways on the same background must give the same bytes.
+
+#include "platform/gfx/soft_triangles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTargetW = 160;
+constexpr int kTargetH = 120;
+
+// A software renderer with an RGB888 target texture and an RGB888 streaming texture, as
+// the graphics device makes them.
+class SdlSoftware {
+ public:
+  SdlSoftware(int texW, int texH) : texW_(texW), texH_(texH) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) return;
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                kTargetW, kTargetH);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 texW, texH);
+  }
+  ~SdlSoftware() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  bool Ready() const { return texture_ && target_; }
+
+  void Fill(std::mt19937& random) {
+    texels_.resize(static_cast<size_t>(texW_) * texH_);
+    for (uint32_t& t : texels_) t = random() | 0xFF000000u;
+    SDL_UpdateTexture(texture_, nullptr, texels_.data(), texW_ * 4);
+    background_.resize(static_cast<size_t>(kTargetW) * kTargetH);
+    for (uint32_t& p : background_) p = random() & 0x00FFFFFFu;
+  }
+
+  // SDL draws the list on the background; returns the target's pixels.
+  std::vector<uint32_t> BySdl(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
+                              bool blend) {
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_UpdateTexture(target_, nullptr, background_.data(), kTargetW * 4);
+    SDL_SetTextureBlendMode(texture_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, texture_, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+    std::vector<uint32_t> out(background_.size());
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), kTargetW * 4);
+    return out;
+  }
+
+  // Our rasterizer draws the list on the same background.
+  std::vector<uint32_t> Ours(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
+                             bool blend, bool* prepared) {
+    std::vector<uint32_t> out = background_;
+    platform::TSoftTriangleList list;
+    *prepared = platform::PrepareSoftTriangles(v, idx, texW_, texH_, kTargetW, kTargetH, blend, list);
+    if (!*prepared || list.triangles.empty()) return out;
+    const SDL_Rect& b = list.bounds;
+    std::vector<uint32_t> area(static_cast<size_t>(b.w) * b.h);
+    for (int y = 0; y < b.h; ++y) {
+      std::memcpy(&area[static_cast<size_t>(y) * b.w], &out[static_cast<size_t>(b.y + y) * kTargetW + b.x],
+                  static_cast<size_t>(b.w) * 4);
+    }
+    platform::TSoftTexels texels{texels_.data(), texW_ * 4, texW_, texH_};
+    platform::DrawSoftTriangles(list, texels, blend, area.data(), b.w * 4);
+    for (int y = 0; y < b.h; ++y) {
+      std::memcpy(&out[static_cast<size_t>(b.y + y) * kTargetW + b.x], &area[static_cast<size_t>(y) * b.w],
+                  static_cast<size_t>(b.w) * 4);
+    }
+    return out;
+  }
+
+ private:
+  int texW_, texH_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> texels_;
+  std::vector<uint32_t> background_;
+};
+
+SDL_Vertex V(float x, float y, float u, float v, SDL_Color c = {255, 255, 255, 255}) {
+  return SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{u, v}};
+}
+
+// A strip of n triangles as the device hands them over: (t, t+1, t+2).
+std::vector<int> Strip(size_t vertices) {
+  std::vector<int> idx;
+  for (size_t t = 0; t + 2 < vertices; ++t) {
+    idx.insert(idx.end(), {static_cast<int>(t), static_cast<int>(t + 1), static_cast<int>(t + 2)});
+  }
+  return idx;
+}
+
+int CountDifferences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                     std::string* first) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (n++ == 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "(%zu, %zu): SDL %08x, ours %08x", i % kTargetW,
+                    i / kTargetW, a[i], b[i]);
+      *first = text;
+    }
+  }
+  return n;
+}
+
+TEST(SoftTrianglesTest, DrawsTheBytesSdlDraws) {
+  const SDL_Color white{255, 255, 255, 255};
+  const SDL_Color clear{255, 255, 255, 0};
+  const SDL_Color half{255, 255, 255, 128};
+  const SDL_Color tinted{200, 90, 30, 255};
+  struct Case {
+    const char* what;
+    std::vector<SDL_Vertex> v;
+    bool blend;
+  } cases[] = {
+      {"a skewed picture, copied texel for texel",
+       {V(20, 10, 0, 0), V(20, 100, 0, 1), V(70, 25, 1, 0), V(70, 85, 1, 1)},
+       false},
+      {"a reflection fading to nothing",
+       {V(20.5f, 60.25f, 0, 1, half), V(20.5f, 110.75f, 0, 0.5f, clear), V(130.2f, 60.9f, 1, 1, half),
+        V(130.2f, 115.1f, 1, 0.5f, clear)},
+       true},
+      {"a mirrored strip, counter-clockwise",
+       {V(140, 20, 1, 0), V(10, 25, 0, 0), V(140, 90, 1, 1), V(10, 80, 0, 1)},
+       true},
+      {"tinted and opaque, blended", {V(5, 5, 0, 0), V(150, 30, 1, 0), V(40, 110, 0.5f, 1, tinted)}, true},
+      {"one colour with alpha, not blended",
+       {V(5, 5, 0, 0, half), V(150, 30, 1, 0, half), V(40, 110, 0.5f, 1, half)},
+       false},
+      {"running off every edge of the target",
+       {V(-40, -30, 0, 0, half), V(200, -10, 1, 0, white), V(-20, 170, 0, 1, clear),
+        V(220, 150, 1, 1, half)},
+       true},
+      {"an upright rectangle of one colour in an order SDL still draws as triangles",
+       {V(10, 10, 0, 0, half), V(10, 50, 0, 1, half), V(90, 10, 1, 0, half), V(90, 50, 1, 1, half)},
+       true},
+      {"a sliver thinner than a pixel", {V(10, 10, 0, 0), V(150, 10.4f, 1, 0), V(10, 10.2f, 0, 1)}, true},
+      {"no area", {V(10, 10, 0, 0), V(50, 50, 1, 1), V(90, 90, 0, 1)}, true},
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SdlSoftware sdl(37, 23);
+    ASSERT_TRUE(sdl.Ready()) << SDL_GetError();
+    sdl.Fill(random);
+    const std::vector<int> idx = Strip(c.v.size());
+    bool prepared = false;
+    const std::vector<uint32_t> ours = sdl.Ours(c.v, idx, c.blend, &prepared);
+    ASSERT_TRUE(prepared);
+    std::string first;
+    EXPECT_EQ(CountDifferences(sdl.BySdl(c.v, idx, c.blend), ours, &first), 0) << first;
+  }
+}
+
+TEST(SoftTrianglesTest, RandomListsGiveTheBytesSdlGives) {
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<float> coord(-30.0f, 190.0f);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> byte(0, 255);
+  int drawnLists = 0;
+  for (int round = 0; round < 300; ++round) {
+    SdlSoftware sdl(1 + round % 53, 1 + (round * 7) % 41);
+    ASSERT_TRUE(sdl.Ready()) << SDL_GetError();
+    sdl.Fill(random);
+    std::vector<SDL_Vertex> v;
+    const int count = 3 + round % 6;
+    const bool uniformWhite = round % 4 == 0;
+    for (int i = 0; i < count; ++i) {
+      SDL_Color c{255, 255, 255, 255};
+      if (!uniformWhite) {
+        c = SDL_Color{static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random)),
+                      static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random))};
+      }
+      // Whole, half and arbitrary coordinates.
+      float x = coord(random), y = coord(random);
+      if (round % 3 == 1) {
+        x = static_cast<float>(static_cast<int>(x));
+        y = static_cast<float>(static_cast<int>(y)) + 0.5f;
+      }
+      v.push_back(V(x, y, unit(random), unit(random), c));
+    }
+    const bool blend = round % 2 == 1;
+    const std::vector<int> idx = Strip(v.size());
+    if (!platform::SoftwareRendererDrawsEveryTriangle(v, idx)) continue;
+    bool prepared = false;
+    const std::vector<uint32_t> ours = sdl.Ours(v, idx, blend, &prepared);
+    ASSERT_TRUE(prepared) << "round " << round;
+    std::string first;
+    ASSERT_EQ(CountDifferences(sdl.BySdl(v, idx, blend), ours, &first), 0)
+        << "round " << round << ": " << first;
+    ++drawnLists;
+  }
+  EXPECT_GT(drawnLists, 250);
+}
+
+TEST(SoftTrianglesTest, LeavesToSdlWhatItDrawsAnotherWay) {
+  const SDL_Color white{255, 255, 255, 255};
+  const SDL_Color half{255, 255, 255, 128};
+  struct Case {
+    const char* what;
+    std::vector<SDL_Vertex> v;
+    bool everyTriangle;
+  } cases[] = {
+      {"an upright rectangle of one colour becomes a rectangle copy",
+       {V(90, 10, 1, 0, half), V(10, 10, 0, 0, half), V(90, 50, 1, 1, half), V(10, 50, 0, 1, half)},
+       false},
+      {"an upright rectangle whose colour fades stays triangles",
+       {V(10, 10, 0, 0, half), V(10, 50, 0, 1, white), V(90, 10, 1, 0, half), V(90, 50, 1, 1, white)},
+       true},
+      {"a skewed quadrilateral stays triangles",
+       {V(10, 10, 0, 0), V(10, 50, 0, 1), V(90, 20, 1, 0), V(90, 40, 1, 1)},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::SoftwareRendererDrawsEveryTriangle(c.v, Strip(c.v.size())), c.everyTriangle);
+  }
+}
+
+TEST(SoftTrianglesTest, TexelsPastTheFarEdgeComeFromTheEdge) {
+  // All three corners on the last column and row: SDL would read one texel past the
+  // texture; we draw the corner texel.
+  const std::vector<SDL_Vertex> v{V(10, 10, 1, 1), V(100, 20, 1, 1), V(30, 90, 1, 1)};
+  platform::TSoftTriangleList list;
+  ASSERT_TRUE(platform::PrepareSoftTriangles(v, Strip(3), 4, 3, kTargetW, kTargetH, false, list));
+  ASSERT_EQ(list.triangles.size(), 1u);
+  std::vector<uint32_t> texels(12, 0xFF000000u);
+  texels[11] = 0xFF123456u;
+  const SDL_Rect& b = list.bounds;
+  std::vector<uint32_t> pixels(static_cast<size_t>(b.w) * b.h, 0);
+  platform::DrawSoftTriangles(list, platform::TSoftTexels{texels.data(), 16, 4, 3}, false,
+                              pixels.data(), b.w * 4);
+  const uint32_t centre = pixels[static_cast<size_t>(40 - b.y) * b.w + (40 - b.x)];
+  EXPECT_EQ(centre, 0xFF123456u);
+}
+
+TEST(SoftTrianglesTest, RefusesWhatSdlRefuses) {
+  platform::TSoftTriangleList list;
+  const std::vector<SDL_Vertex> outside{V(0, 0, 0, 0), V(10, 0, 1.5f, 0), V(0, 10, 0, 1)};
+  EXPECT_FALSE(platform::PrepareSoftTriangles(outside, Strip(3), 8, 8, kTargetW, kTargetH, true, list))
+      << "SDL refuses texture coordinates beyond 0..1";
+}
+
+}  // namespace
