@@ -9,6 +9,10 @@
 # each it takes screenshots as fast as it can and reports the time
 # from the key to the last screenshot that still changed. Run it beside two
 # CPU-bound programs to see a busy machine: `BUSY=2 bench/slide_time.sh ...`.
+# Then it runs the same slides in the driver (pictoreel-script beside the viewer) on the
+# manual clock, 10 ms a step with every picture loaded, at the window's size, with a
+# screenshot after every step, and reports the step of the last visible change: the
+# time a slide is designed to take on this folder.
 # PICTOREEL_OFFSCREEN=1 in the environment makes the viewer draw every frame through
 # its off-screen targets, as it did before frames went straight into the window.
 #
@@ -57,9 +61,18 @@ for ((k = 0; k < busy; k++)); do
   hogs+=($!)
 done
 
-# Seconds from the key to the last change seen, screenshots compared one by one;
-# the screen counts as still after 2 s without a change.
+# Seconds from the key to the last change seen on the screen; the screen counts as
+# still after 2 s without a change. bench/screen_watch.c grabs the screen tens of times a
+# second; without a compiler and the X headers, `import` screenshots are compared instead
+# (a few a second).
+watcher="$work/screen_watch"
+cc -O2 -o "$watcher" "$(dirname "$0")/screen_watch.c" -lXext -lX11 2>/dev/null || watcher=
 measure() {  # measure KEY
+  if [ -n "$watcher" ]; then
+    read -r took grabs < <("$watcher" "$1" 2)
+    echo "$1: still after $took s ($grabs screen grabs)"
+    return
+  fi
   local start last now prev=first n=0
   shot "$prev"
   start=$(date +%s.%N)
@@ -94,3 +107,44 @@ xdotool key Home
 sleep 1
 wait_for 60 still
 measure End
+# With PICTOREEL_STATS=1 in the environment the viewer's frame statistics are shown too.
+[ -n "${PICTOREEL_STATS:-}" ] && grep 'frames/s' "$work/out.txt"
+
+# The same slides in the driver, at the size of the viewer's window.
+driver="$(dirname "$viewer")/pictoreel-script"
+[ -x "$driver" ] || exit 0
+# The viewer has the focus since the click: its window's inner size.
+read -r width height < <(xdotool getactivewindow getwindowgeometry --shell 2>/dev/null |
+  awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}')
+[ -n "${width:-}" ] || { width=1280; height=800; }
+kill "${hogs[@]}" 2>/dev/null
+hogs=()
+steps() {  # steps KEY: the step after which the driver's frames stop changing
+  local script="$work/$1.script" k
+  mkdir -p "$work/d$1"
+  {
+    echo "size $width $height"
+    echo "host"
+    echo "folder $work/pictures/*.jpg"
+    echo "start"
+    echo "key End"; echo "loader"; echo "settle"
+    echo "key Home"; echo "loader"; echo "settle"
+    echo "screenshot $work/d$1/0000.png"
+    echo "key $1"
+    for k in $(seq 1 400); do
+      echo "tick 1"
+      printf 'screenshot %s/d%s/%04d.png\n' "$work" "$1" "$k"
+    done
+  } >"$script"
+  SDL_VIDEODRIVER=dummy "$driver" "$script" >/dev/null 2>&1 || { echo "driver failed on $1"; return; }
+  local last=0 prev="" sum
+  for k in $(seq 0 400); do
+    sum=$(md5sum <"$(printf '%s/d%s/%04d.png' "$work" "$1" "$k")")
+    [ "$sum" != "$prev" ] && last=$k
+    prev=$sum
+  done
+  echo "$1 in the driver ($width x $height): last visible change after $last steps;" \
+    "a still screen is due within $(echo "scale=2; 1.2 * $last / 100 + 0.5" | bc) s"
+}
+steps Right
+steps End

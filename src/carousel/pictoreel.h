@@ -219,10 +219,15 @@ class TPictoreel : public TCustomControl {
   // Runs the steps a tick of timer stands for, each one tick of the arrangement; only
   // the last one draws, and a frame whose drawing was left out is drawn at the end.
   void RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)());
+  // Draws the frame a step left undrawn, as that step stands.
+  void DrawPendingFrame();
   void CarouselTimerTick();
   // True when a tick of the arrangement timer now would change nothing, neither state nor
   // an event: the timer may then sleep through a real-time wait.
   bool TickChangesNothing();
+  // True when the carousel's next step brings it to rest with nothing else to draw: that
+  // step's own changes are never drawn.
+  bool NextCarouselStepRests();
   void RoloDexTimerTick();
   void BookTimerTick();
   void ConicalStripTimerTick();

@@ -106,6 +106,13 @@ void TPictoreel::StepBecomingUnselected(TPictoreelImage& Image) {
   if (Image.UnskewDone && Image.NormalScaleDone) Image.BecomingUnselected = false;
 }
 
+void TPictoreel::DrawPendingFrame() {
+  if (FramePending && !IsDestroying() && DeviceReady && Device && FImages->Count() > 0) {
+    DrawFrame(false);
+  }
+  FramePending = false;
+}
+
 void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
   TFrameStats& stats = TApplication::Instance().FrameStats();
   const double start = stats.Now();
@@ -113,6 +120,11 @@ void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
   const int steps = timer.StepsDue();
   for (int k = 0; k < steps; ++k) {
     if (IsDestroying() || !timer.Enabled()) break;
+    // A step that brings the carousel to rest draws nothing, so its own last changes never
+    // show at 10 ms a tick: the frame left undrawn before it is the one that stays.
+    if (FramePending && tick == &TPictoreel::CarouselTimerTick && NextCarouselStepRests()) {
+      DrawPendingFrame();
+    }
     // Only the last step draws; the others do everything else a tick does.
     SkipDrawing = k + 1 < steps;
     (this->*tick)();
@@ -120,10 +132,7 @@ void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
   SkipDrawing = false;
   // The run ended at rest after steps that were not drawn: the place they reached is
   // drawn once, as it stands.
-  if (FramePending && !IsDestroying() && DeviceReady && Device && FImages->Count() > 0) {
-    DrawFrame(false);
-  }
-  FramePending = false;
+  DrawPendingFrame();
   if (FramesDrawn != framesBefore) stats.FrameDrawn(start, steps);
   // The window in view may have moved with the tick (a property, a resize): the loader
   // hands out work for it. Cheap when nothing changed.

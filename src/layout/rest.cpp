@@ -102,3 +102,23 @@ bool TPictoreel::TickChangesNothing() {
   }
   return true;
 }
+
+bool TPictoreel::NextCarouselStepRests() {
+  if (IsDestroying() || FAnimationMode != amCarousel) return false;
+  // Only a step that ends at rest with nothing else moving leaves its own changes undrawn.
+  if (!ZoomAtRest || !FlipAtRest || !GlowSettled()) return false;
+  for (int i = 0; i < FImages->Count(); ++i) {
+    TPictoreelImage& e = FImages->Items(i);
+    if (e.ZoomingIn || e.ZoomingOut || e.FlippingToAlternate || e.FlippingBack) return false;
+  }
+  // Each picture's step is tried and undone, until one would not arrive.
+  for (int i = 0; i < FImages->Count(); ++i) {
+    TPictoreelImage& e = FImages->Items(i);
+    const TPictureStepState before = TPictureStepState::Of(e);
+    StepCarouselPicture(e);
+    const bool arrives = !e.BecomingSelected && e.SlideArrived;
+    before.RestoreInto(e);
+    if (!arrives) return false;
+  }
+  return true;
+}

@@ -122,11 +122,39 @@ TEST_F(LateTicksTest, EveryGapPassesThroughTheStatesOfTenMillisecondTicks) {
   }
 }
 
+TEST_F(LateTicksTest, ASlideThatEndsWithinALateTickLeavesTheFrameOfTenMillisecondTicks) {
+  // Every 10 ms the step that brings the carousel to rest draws nothing: the frame of the
+  // step before it stays. A late tick that runs through that step leaves the same frame,
+  // not one with the resting step's last changes. Slides and jumps of several lengths, so
+  // that rest falls at different places within the ticks.
+  const auto screen = [&] {
+    const TBitmap& surface = host.Surface();
+    return std::vector<uint32_t>(surface.Pixels(),
+                                 surface.Pixels() + size_t(surface.Width()) * surface.Height());
+  };
+  for (const int target : {1, 3, 7, 11}) {
+    Fresh(amCarousel);
+    c->SelectImage(target);
+    ASSERT_GE(Settle(), 0);
+    const std::vector<uint32_t> atTen = screen();
+    for (const int gap : {20, 30, 50, 400}) {
+      SCOPED_TRACE("to " + std::to_string(target) + ", " + std::to_string(gap) + " ms between ticks");
+      Fresh(amCarousel);
+      c->SelectImage(target);
+      for (int k = 0; k < 2000 && !Idle(); ++k) App().AdvanceTime(gap, gap);
+      ASSERT_TRUE(Idle());
+      EXPECT_TRUE(screen() == atTen) << "the window shows the frame of 10 ms ticks";
+    }
+  }
+}
+
 TEST_F(LateTicksTest, TheLastStepsOfALateTickAreDrawnAlthoughTheyEndAtRest) {
-  Fresh(amCarousel);
+  // Where no step can be tried ahead (here the rolodex), a late tick that ends at rest
+  // draws the place its steps reached.
+  Fresh(amRoloDex);
   c->SelectImage(3);
   const int presents = host.Output().Presents();
-  // One tick long after: the whole slide in its 25 steps, the picture at rest drawn once.
+  // One tick long after: the whole turn in its 25 steps, the picture at rest drawn once.
   for (int k = 0; k < 20 && !Idle(); ++k) App().AdvanceTime(400, 400);
   ASSERT_TRUE(Idle());
   EXPECT_GT(host.Output().Presents(), presents);
