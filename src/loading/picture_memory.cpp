@@ -65,6 +65,7 @@ void TPictoreel::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitm
                                    int OwnWidth, int OwnHeight, bool Reduced) {
   Entry.PictureFromLoader = true;
   Entry.PictureReleased = false;
+  Entry.TextureMadeForDelivery = false;
   Entry.PictureReduced = Picture && Reduced;
   Entry.FileWidth = Picture ? OwnWidth : 0;
   Entry.FileHeight = Picture ? OwnHeight : 0;
@@ -103,6 +104,7 @@ void TPictoreel::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap
   // from LoadTextures, which asks again.
   if (!Picture || !Device || !Entry.Texture || !Entry.TexturesReady) return;
   Entry.Texture.Reset();
+  Entry.TextureMadeForDelivery = false;
   MakeTextureFromBitmap(*Picture, Entry.FullPicturePreScale, Entry.TextureWidth,
                         Entry.TextureHeight, Entry.Texture);
   AtRest = false;

@@ -109,10 +109,24 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
         Entry.FullPicturePreScale = preScale;
         LoaderWorkChanged();
         hr = MakeTextureFromBitmap(g, false, 0, 0, Entry.Texture);
+        Entry.TextureMadeForDelivery = false;
       } else {
         Entry.FullPictureWanted = false;
-        hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
-                                   Entry.Texture);
+        const bool delivered = M == Entry.Picture().Graphic() && Entry.LoadedByThread;
+        const int madeWidth = preScale ? Entry.TextureWidth : g.Width();
+        const int madeHeight = preScale ? Entry.TextureHeight : g.Height();
+        if (delivered && Entry.TextureMadeForDelivery && Entry.Texture &&
+            Entry.TextureMadePreScaled == preScale && Entry.Texture->Width() == madeWidth &&
+            Entry.Texture->Height() == madeHeight) {
+          // Made from these very pixels at this size since the delivery arrived: a 4000 x 3000
+          // texture costs the window thread tens of milliseconds to make again.
+          hr = S_OK;
+        } else {
+          hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
+                                     Entry.Texture);
+          Entry.TextureMadeForDelivery = delivered && Succeeded(hr);
+          Entry.TextureMadePreScaled = preScale;
+        }
         // Full-size pixels of a large picture live on in its texture; a later texture
         // decodes the file again. A picture the loader has just delivered keeps them until
         // the frame that takes the delivery has made its textures once more.

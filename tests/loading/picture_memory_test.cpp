@@ -124,6 +124,58 @@ TEST_F(PictureMemoryTest, TheSelectedEntryGetsItsFullSizeTextureAndLosesItWhenTh
   EXPECT_LT(next.Picture().Width(), 1200);
 }
 
+// The selected picture's arrival lays the arrangement out, which makes its full-size texture;
+// the next frame takes the delivery and makes the textures again, as designed, but keeps the
+// texture already made from the same pixels at the same size. Every texture event is raised as
+// before, and a texture due at another size is still made.
+TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMade) {
+  // For each main-texture event of the selected entry: the texture's width and how many
+  // textures were made since the previous main-texture event of any entry (that is, by this
+  // one's LoadTextures: no entry here has an alternate picture).
+  struct Made {
+    int width, created;
+  };
+  std::vector<Made> made;
+  int createdBefore = 0;
+  int watched = -1;  // the selected entry until it is known
+  c->OnImageLoaded = [&](TObject*, int index, bool alternate) {
+    if (alternate) return;
+    const int created = platform::GfxCallCount("CreateTexture");
+    if (index == (watched >= 0 ? watched : c->CurrentIndex())) {
+      const TPictoreelImage& e = Entry(index);
+      made.push_back({e.Texture ? e.Texture->Width() : 0, created - createdBefore});
+    }
+    createdBefore = created;
+  };
+  QueueFolder(12, 1200, 900);
+  Show();
+  Arrive();
+  const int s = c->CurrentIndex();
+  ASSERT_EQ(Entry(s).Texture->Width(), 1200);
+  // The arrival: the cell-size texture, then the full-size one; the frame: the full-size one.
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[0].width, 200);
+  EXPECT_EQ(made[0].created, 1);
+  EXPECT_EQ(made[1].width, 1200);
+  EXPECT_EQ(made[1].created, 1);
+  EXPECT_EQ(made[2].width, 1200);
+  EXPECT_EQ(made[2].created, 0) << "kept, not made again";
+  EXPECT_LT(Entry(s).Picture().Width(), 1200) << "the full-size pixels are released after all";
+
+  // Textures made later are made afresh: the selection moves away and back.
+  watched = s;
+  c->SelectImage(s + 1);
+  Arrive();
+  made.clear();
+  c->SelectImage(s);
+  Arrive();
+  // From the reduced decode while the full one is decoded, which replaces it on arrival.
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].width, 300);
+  EXPECT_EQ(made[0].created, 1);
+  EXPECT_EQ(Entry(s).Texture->Width(), 1200);
+}
+
 TEST_F(PictureMemoryTest, ACellLargerThanTheReducedDecodeGetsTexturesFromTheFullPicture) {
   QueueFolder(12, 1200, 900);
   Show();
