@@ -149,6 +149,9 @@ class TPictoreelImage : public TPersistent {
   // or not: the frame that takes the delivery keeps it instead of making it from the same
   // pixels again.
   bool TextureMadeForDelivery = false, TextureMadePreScaled = false;
+  // The loader's full-size picture already shrunk to the cell by the worker that decoded it
+  // (TLoaderPicture::cellCopy); goes with the picture.
+  std::unique_ptr<TBitmap> CellPicture;
   // Counts the times the entry was queued for the loader again (or its queued file changed);
   // a decode handed out for an older generation is dropped when it comes back.
   uint32_t LoaderGeneration = 0;
@@ -156,6 +159,7 @@ class TPictoreelImage : public TPersistent {
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;
     ReleaseAfterDelivery = TextureMadeForDelivery = false;
+    CellPicture.reset();
     FileWidth = FileHeight = 0;
   }
 

@@ -254,7 +254,7 @@ class TPictoreel : public TCustomControl {
   // Hands the entry a picture the loader decoded (null: the file could not be decoded);
   // OwnWidth x OwnHeight is the file's own size, Reduced tells a reduced decode.
   void TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture, int OwnWidth,
-                         int OwnHeight, bool Reduced);
+                         int OwnHeight, bool Reduced, std::unique_ptr<TBitmap> CellCopy = nullptr);
   // Decodes the entry's released picture again, on the window thread.
   void RestoreLoaderPicture(TPictoreelImage& Entry);
   // The full-size picture the loader decoded for an entry whose main texture is due at the

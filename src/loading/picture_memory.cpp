@@ -17,6 +17,14 @@ bool PictureBelowCellThreshold(int64_t CellArea, int64_t PictureArea) {
   return static_cast<long double>(r) < 0.7L;
 }
 
+std::unique_ptr<TBitmap> PreScaledPicture(const TBitmap& picture, int w, int h) {
+  auto scaled = std::make_unique<TBitmap>();
+  if (!scaled->SetSize(w, h)) scaled->SetSize(0, 0);
+  TCanvasLock lock(scaled->Canvas());
+  scaled->Canvas().StretchDraw(TRect{0, 0, w, h}, picture);
+  return scaled;
+}
+
 TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
   TLoaderPicture result;
   if (job.quality == iqNone) {
@@ -55,6 +63,10 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
       result.ownHeight = result.bitmap->Height();
       result.reduced = false;
     }
+    if (job.quality == iqSelected && !result.reduced && !result.bitmap->Empty() &&
+        PictureBelowCellThreshold(cellArea, int64_t{result.ownWidth} * result.ownHeight)) {
+      result.cellCopy = PreScaledPicture(*result.bitmap, job.cellWidth, job.cellHeight);
+    }
   } catch (const std::exception&) {
     result = TLoaderPicture{};
   }
@@ -62,7 +74,9 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
 }
 
 void TPictoreel::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,
-                                   int OwnWidth, int OwnHeight, bool Reduced) {
+                                   int OwnWidth, int OwnHeight, bool Reduced,
+                                   std::unique_ptr<TBitmap> CellCopy) {
+  Entry.CellPicture = Picture ? std::move(CellCopy) : nullptr;
   Entry.PictureFromLoader = true;
   Entry.PictureReleased = false;
   Entry.TextureMadeForDelivery = false;
@@ -117,6 +131,7 @@ void TPictoreel::ReleaseLoaderPicture(TPictoreelImage& Entry) {
   // An empty picture (a file that could not be opened) or none at all costs nothing.
   if (!g || g->Empty()) return;
   Entry.Picture().Clear();
+  Entry.CellPicture.reset();
   Entry.PictureReleased = true;
   Entry.PictureReduced = false;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "loading/picture_memory.h"
 #include "support/carousel_fixture.h"
 
 namespace {
@@ -161,6 +162,7 @@ TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMad
   EXPECT_EQ(made[2].width, 1200);
   EXPECT_EQ(made[2].created, 0) << "kept, not made again";
   EXPECT_LT(Entry(s).Picture().Width(), 1200) << "the full-size pixels are released after all";
+  EXPECT_FALSE(Entry(s).CellPicture) << "and so is their copy shrunk to the cell";
 
   // Textures made later are made afresh: the selection moves away and back.
   watched = s;
@@ -174,6 +176,43 @@ TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMad
   EXPECT_EQ(made[0].width, 300);
   EXPECT_EQ(made[0].created, 1);
   EXPECT_EQ(Entry(s).Texture->Width(), 1200);
+}
+
+// A full-size decode whose cell-size texture is pre-scaled comes with the pre-scaled copy,
+// made on the worker with the very pixels the window thread would make; no other decode does.
+TEST_F(PictureMemoryTest, OnlyAFullSizeDecodeOfALargePictureComesShrunkToTheCell) {
+  testpics::WriteJpeg(folder.Path() + "large.jpg", 1200, 900, 0x3366CCu);
+  testpics::WriteJpeg(folder.Path() + "small.jpg", 180, 160, 0xCC6633u);
+  struct Case {
+    const char* file;
+    TPictoreelImageQuality quality;
+    bool full;
+    bool copy;
+  };
+  const Case cases[] = {
+      {"large.jpg", iqSelected, true, true},   {"large.jpg", iqSelected, false, false},
+      {"large.jpg", iqFull, true, false},      {"small.jpg", iqSelected, true, false},
+      {"missing.jpg", iqSelected, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.file << " quality " << k.quality << " full " << k.full);
+    TLoaderDecode job;
+    job.location = folder.Path() + k.file;
+    job.quality = k.quality;
+    job.cellWidth = 200;
+    job.cellHeight = 150;
+    job.full = k.full;
+    const TLoaderPicture p = DecodeLoaderPicture(job);
+    ASSERT_EQ(p.cellCopy != nullptr, k.copy);
+    if (!k.copy) continue;
+    ASSERT_TRUE(p.bitmap);
+    EXPECT_EQ(p.bitmap->Width(), 1200);
+    TBitmap expected(200, 150);
+    expected.Canvas().StretchDraw(TRect{0, 0, 200, 150}, *p.bitmap);
+    ASSERT_EQ(p.cellCopy->Width(), 200);
+    ASSERT_EQ(p.cellCopy->Height(), 150);
+    EXPECT_EQ(Pixels(*p.cellCopy), Pixels(expected));
+  }
 }
 
 TEST_F(PictureMemoryTest, ACellLargerThanTheReducedDecodeGetsTexturesFromTheFullPicture) {
