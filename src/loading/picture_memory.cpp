@@ -10,6 +10,7 @@
 
 #include "carousel/pictoreel.h"
 #include "loading/picture_file.h"
+#include "platform/memory/large_blocks.h"
 
 bool PictureBelowCellThreshold(int64_t CellArea, int64_t PictureArea) {
   const double r =
@@ -62,6 +63,13 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
       result.ownWidth = result.bitmap->Width();
       result.ownHeight = result.bitmap->Height();
       result.reduced = false;
+    }
+    if (job.full && job.quality != iqNone && !result.reduced && !result.bitmap->Empty()) {
+      // Its texture is made at its own size on the window thread, soon: the memory is readied
+      // here (SDL keeps a texture's pixels with its SIMD alignment and a pointer more).
+      platform::PrepareLargeBlock(size_t{4} * static_cast<size_t>(result.bitmap->Width()) *
+                                      static_cast<size_t>(result.bitmap->Height()) +
+                                  128);
     }
     if (job.quality == iqSelected && !result.reduced && !result.bitmap->Empty() &&
         PictureBelowCellThreshold(cellArea, int64_t{result.ownWidth} * result.ownHeight)) {

@@ -61,6 +61,46 @@ TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
   }
 }
 
+// Memory the kernel gives for the first time is dear on a virtual machine: a block given back
+// is handed out again for the next block of its mapped length, cleared only when asked.
+TEST(LargeBlocksTest, ABlockGivenBackIsHandedOutAgainForItsLength) {
+  if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
+  const size_t bytes = size_t{3} << 20;
+  auto* a = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
+  ASSERT_NE(a, nullptr);
+  std::memset(a, 0x5A, bytes);
+  platform::UnmapLargeBlock(a, bytes);
+  auto* b = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(b[0] + b[bytes / 2] + b[bytes - 1], 0) << "cleared when asked";
+  std::memset(b, 0x5A, bytes);
+  platform::UnmapLargeBlock(b, bytes);
+  auto* c = static_cast<unsigned char*>(platform::MapLargeBlock(bytes, false));
+  EXPECT_EQ(c, a);
+  EXPECT_EQ(c[bytes - 1], 0x5A) << "left as it was otherwise";
+  // Another length takes another block; both come back.
+  auto* d = static_cast<unsigned char*>(platform::MapLargeBlock(bytes * 2));
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d, c);
+  EXPECT_EQ(d[bytes * 2 - 1], 0);
+  platform::UnmapLargeBlock(c, bytes);
+  platform::UnmapLargeBlock(d, bytes * 2);
+  // Blocks beyond what is kept are given back to the system; the rest stay usable.
+  std::vector<unsigned char*> many;
+  for (int i = 0; i < 12; ++i) {
+    many.push_back(static_cast<unsigned char*>(platform::MapLargeBlock(bytes, i % 2 == 0)));
+    ASSERT_NE(many.back(), nullptr);
+    many.back()[bytes - 1] = static_cast<unsigned char>(i);
+  }
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(many[i][bytes - 1], static_cast<unsigned char>(i));
+  for (unsigned char* p : many) platform::UnmapLargeBlock(p, bytes);
+  platform::PrepareLargeBlock(bytes);
+  auto* e = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e[bytes - 1], 0);
+  platform::UnmapLargeBlock(e, bytes);
+}
+
 // A bitmap keeps its documented behaviour whichever side of the threshold its pixels are on.
 TEST(LargeBlocksTest, BitmapsResizedAcrossTheThresholdKeepTheirTopLeftAndWhitenTheRest) {
   struct Case {

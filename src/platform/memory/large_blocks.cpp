@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -35,11 +39,60 @@ size_t MappedLength(size_t bytes) {
   return huge - length <= length / 8 ? huge : length;
 }
 
-}  // namespace
+// Blocks given back, kept for reuse; the most recent last.
+struct TKeptBlock {
+  void* block;
+  size_t length;
+};
+constexpr size_t kKeptBlocks = 4;
+struct TKept {
+  std::mutex mutex;
+  std::vector<TKeptBlock> blocks;
+  size_t bytes = 0;
+};
+// Never destroyed: SDL may give blocks back while the program's statics are destroyed.
+TKept& Kept() {
+  static TKept* kept = new TKept;
+  return *kept;
+}
 
-void* MapLargeBlock(size_t bytes) {
-  if (bytes == 0 || bytes > (~size_t{0} >> 2)) return nullptr;
-  const size_t length = MappedLength(bytes);
+void* TakeKept(size_t length) {
+  TKept& kept = Kept();
+  std::lock_guard lock(kept.mutex);
+  for (auto k = kept.blocks.rbegin(); k != kept.blocks.rend(); ++k) {
+    if (k->length != length) continue;
+    void* block = k->block;
+    kept.bytes -= length;
+    kept.blocks.erase(std::next(k).base());
+    return block;
+  }
+  return nullptr;
+}
+
+// Keeps a block for reuse, giving back the oldest ones that no longer fit.
+void Keep(void* block, size_t length) {
+  if (length > kLargeBlockCacheBytes) {
+    munmap(block, length);
+    return;
+  }
+  TKeptBlock dropped[kKeptBlocks + 1];
+  size_t count = 0;
+  {
+    TKept& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    if (kept.blocks.capacity() < kKeptBlocks + 1) kept.blocks.reserve(kKeptBlocks + 1);
+    kept.blocks.push_back({block, length});
+    kept.bytes += length;
+    while (kept.blocks.size() > kKeptBlocks || kept.bytes > kLargeBlockCacheBytes) {
+      dropped[count++] = kept.blocks.front();
+      kept.bytes -= kept.blocks.front().length;
+      kept.blocks.erase(kept.blocks.begin());
+    }
+  }
+  for (size_t i = 0; i < count; ++i) munmap(dropped[i].block, dropped[i].length);
+}
+
+void* MapFresh(size_t length) {
   void* block = nullptr;
   if (length < kHugePage) {
     block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -63,8 +116,27 @@ void* MapLargeBlock(size_t bytes) {
   return block;
 }
 
+}  // namespace
+
+void* MapLargeBlock(size_t bytes, bool zeroed) {
+  if (bytes == 0 || bytes > (~size_t{0} >> 2)) return nullptr;
+  const size_t length = MappedLength(bytes);
+  if (void* kept = TakeKept(length)) {
+    if (zeroed) std::memset(kept, 0, bytes);
+    return kept;
+  }
+  return MapFresh(length);
+}
+
 void UnmapLargeBlock(void* block, size_t bytes) {
-  if (block) munmap(block, MappedLength(bytes));
+  if (block) Keep(block, MappedLength(bytes));
+}
+
+void PrepareLargeBlock(size_t bytes) {
+  if (bytes < kLargeBlockBytes || bytes > (~size_t{0} >> 2)) return;
+  const size_t length = MappedLength(bytes);
+  if (length > kLargeBlockCacheBytes) return;
+  if (void* block = MapFresh(length)) Keep(block, length);
 }
 
 namespace {
@@ -79,7 +151,8 @@ enum : uint32_t { kMappedArray = 0x4D415050u, kHeapArray = 0x48454150u };
 void* AllocateLargeArray(size_t bytes) {
   if (bytes < kLargeBlockBytes) return ::operator new(bytes);
   if (bytes > ~size_t{0} - kArrayHeader) throw std::bad_alloc();
-  auto* base = static_cast<unsigned char*>(MapLargeBlock(bytes + kArrayHeader));
+  // The array's elements are written by whoever asked for it.
+  auto* base = static_cast<unsigned char*>(MapLargeBlock(bytes + kArrayHeader, false));
   uint32_t kind = kMappedArray;
   if (!base) {
     base = static_cast<unsigned char*>(::operator new(bytes + kArrayHeader));

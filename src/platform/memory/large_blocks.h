@@ -21,12 +21,22 @@ inline constexpr size_t kLargeBlockBytes = ~size_t{0};
 inline constexpr size_t kLargeBlockBytes = size_t{256} << 10;
 #endif
 
-// A fresh block of at least `bytes` bytes, zero-filled, its pages present, aligned to 64 bytes
-// (from 2 MiB on, its mapping starts on a 2 MiB boundary and is advised for huge pages); null
-// when the system gives no mapping. Thread-safe.
-void* MapLargeBlock(size_t bytes);
+// A block of at least `bytes` bytes, its pages present, aligned to 64 bytes (from 2 MiB on,
+// its mapping starts on a 2 MiB boundary and is advised for huge pages); zero-filled when
+// `zeroed`, else of unspecified content. Null when the system gives no mapping. Thread-safe.
+//
+// Memory the kernel hands out for the first time is dear on a virtual machine: the host backs
+// it page by page (about 300 ms for 48 MB here, against 5 ms for memory used before). So a
+// block given back is kept for the next block of the same mapped length, a few of them and
+// kLargeBlockCacheBytes at most, and PrepareLargeBlock readies one ahead of time.
+void* MapLargeBlock(size_t bytes, bool zeroed = true);
 // Gives back a block of MapLargeBlock with the size it was asked for. Thread-safe.
 void UnmapLargeBlock(void* block, size_t bytes);
+// Maps a block of `bytes` and keeps it for the next MapLargeBlock of its length: a worker
+// readies the memory of a large texture the window thread is about to make. Thread-safe.
+void PrepareLargeBlock(size_t bytes);
+// The most the blocks kept for reuse hold together.
+inline constexpr size_t kLargeBlockCacheBytes = size_t{96} << 20;
 
 // Storage for large arrays (the pixels of a bitmap): arrays of kLargeBlockBytes and more are
 // mapped by MapLargeBlock, smaller ones come from the heap. Every array of the mapped size

@@ -31,14 +31,14 @@ SDL_calloc_func gCalloc = nullptr;
 SDL_realloc_func gRealloc = nullptr;
 SDL_free_func gFree = nullptr;
 
-void* MapListed(size_t bytes) {
+void* MapListed(size_t bytes, bool zeroed) {
   for (int i = 0; i < kSlots; ++i) {
     void* expected = nullptr;
     if (gBlocks[i].load(std::memory_order_relaxed) != nullptr ||
         !gBlocks[i].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
       continue;
     }
-    void* block = MapLargeBlock(bytes);
+    void* block = MapLargeBlock(bytes, zeroed);
     if (!block) {
       gBlocks[i].store(nullptr, std::memory_order_release);
       return nullptr;
@@ -70,15 +70,14 @@ void UnmapListed(int slot) {
 
 void* Malloc(size_t bytes) {
   if (bytes >= kLargeBlockBytes) {
-    if (void* block = MapListed(bytes)) return block;
+    if (void* block = MapListed(bytes, false)) return block;
   }
   return gMalloc(bytes);
 }
 
 void* Calloc(size_t count, size_t size) {
   if (size != 0 && count <= ~size_t{0} / size && count * size >= kLargeBlockBytes) {
-    // A fresh mapping is zero-filled.
-    if (void* block = MapListed(count * size)) return block;
+    if (void* block = MapListed(count * size, true)) return block;
   }
   return gCalloc(count, size);
 }
