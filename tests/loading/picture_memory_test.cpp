@@ -3,12 +3,13 @@
 // released and decoded again. These tests (all but the single-threaded first) also run
 // under ThreadSanitizer.
 
+#include "loading/picture_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "loading/picture_memory.h"
 #include "support/carousel_fixture.h"
 
 namespace {
@@ -190,8 +191,8 @@ TEST_F(PictureMemoryTest, OnlyAFullSizeDecodeOfALargePictureComesShrunkToTheCell
     bool copy;
   };
   const Case cases[] = {
-      {"large.jpg", iqSelected, true, true},   {"large.jpg", iqSelected, false, false},
-      {"large.jpg", iqFull, true, false},      {"small.jpg", iqSelected, true, false},
+      {"large.jpg", iqSelected, true, true},    {"large.jpg", iqSelected, false, false},
+      {"large.jpg", iqFull, true, false},       {"small.jpg", iqSelected, true, false},
       {"missing.jpg", iqSelected, true, false},
   };
   for (const Case& k : cases) {

@@ -2,6 +2,8 @@
 // allocations. Blocks must be zeroed, aligned, resident before the first write, and given back
 // by whichever allocator made them, also when the mapped path is refused or full.
 
+#include "platform/memory/large_blocks.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory/large_blocks.h"
 #include "platform/ui/bitmap.h"
 
 namespace {
@@ -37,8 +38,8 @@ size_t ResidentPages(const void* p, size_t bytes) {
 
 TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
   if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
-  for (const size_t bytes : {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20,
-                             size_t{48'000'072}}) {
+  for (const size_t bytes :
+       {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20, size_t{48'000'072}}) {
     SCOPED_TRACE(bytes);
     auto* p = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
     ASSERT_NE(p, nullptr);
@@ -107,8 +108,11 @@ TEST(LargeBlocksTest, BitmapsResizedAcrossTheThresholdKeepTheirTopLeftAndWhitenT
     int w0, h0, w1, h1;
   };
   // 256 x 256 pixels is exactly 256 KiB.
-  const Case cases[] = {{100, 100, 600, 500}, {600, 500, 100, 100}, {600, 500, 900, 800},
-                        {256, 256, 256, 300}, {900, 800, 0, 0}};
+  const Case cases[] = {{100, 100, 600, 500},
+                        {600, 500, 100, 100},
+                        {600, 500, 900, 800},
+                        {256, 256, 256, 300},
+                        {900, 800, 0, 0}};
   for (const Case c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w0 << "x" << c.h0 << " -> " << c.w1 << "x" << c.h1);
     TBitmap b(c.w0, c.h0);
@@ -118,7 +122,7 @@ TEST(LargeBlocksTest, BitmapsResizedAcrossTheThresholdKeepTheirTopLeftAndWhitenT
     }
     ASSERT_TRUE(b.SetSize(c.w1, c.h1));
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.w1 - 1, c.h1 - 1},
-                              std::pair{c.w1 / 2, c.h1 / 3}, std::pair{c.w0 - 1, c.h0 - 1}}) {
+                               std::pair{c.w1 / 2, c.h1 / 3}, std::pair{c.w0 - 1, c.h0 - 1}}) {
       if (x < 0 || y < 0 || x >= c.w1 || y >= c.h1) continue;
       const uint32_t expected =
           x < c.w0 && y < c.h0 ? 0xFF000000u | uint32_t(y * 4096 + x) : 0xFFFFFFFFu;
@@ -142,9 +146,8 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   // More live large blocks than the routing lists: the rest come from the heap.
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < 80; ++i) {
-    auto* p = static_cast<unsigned char*>(SDL_malloc(kLargeBlockBytes == ~size_t{0}
-                                                         ? size_t{300} << 10
-                                                         : kLargeBlockBytes + 4096u * i));
+    auto* p = static_cast<unsigned char*>(SDL_malloc(
+        kLargeBlockBytes == ~size_t{0} ? size_t{300} << 10 : kLargeBlockBytes + 4096u * i));
     ASSERT_NE(p, nullptr);
     p[0] = static_cast<unsigned char>(i);
     blocks.push_back(p);

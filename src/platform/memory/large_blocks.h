@@ -56,9 +56,7 @@ struct TLargeArrayAllocator {
     return static_cast<T*>(AllocateLargeArray(n * sizeof(T)));
   }
   void deallocate(T* p, size_t n) noexcept { FreeLargeArray(p, n * sizeof(T)); }
-  friend bool operator==(const TLargeArrayAllocator&, const TLargeArrayAllocator&) {
-    return true;
-  }
+  friend bool operator==(const TLargeArrayAllocator&, const TLargeArrayAllocator&) { return true; }
 };
 
 // Routes SDL's own large allocations (the pixels of its textures and surfaces) through
