@@ -13,7 +13,10 @@
 // first_in_view_ms and all_in_view_ms (the first and the last of the entries in view at the
 // start), max_stall_ms (the longest single piece of work of the window thread during the load:
 // a frame cannot be shown sooner) and max_frame_gap_ms (the longest time between two drawn
-// frames while the carousel was moving), frames, workers (decoding threads of the loader).
+// frames while the carousel was moving), median_frame_gap_ms (what one frame takes while the
+// loader runs, the measure of a stall), frames, workers (decoding threads of the loader),
+// window_cpu_s (the window thread's own CPU seconds during the load; cpu_s less this is the
+// workers').
 //
 // BM_PicturesInView/<N>x<W>x<H>/busy:<k>: the time until every picture in view has arrived
 // under the viewer's policy (ilLoadOnDemand), first on an idle machine, then with k CPU-bound
@@ -25,6 +28,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -60,6 +64,12 @@ constexpr int kViewWidth = 1920, kViewHeight = 1080;
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double CpuSeconds() {
@@ -203,6 +213,7 @@ class LiveCarousel {
       if (carousel_->FramesDrawn != frames) {
         frames = carousel_->FramesDrawn;
         maxFrameGap_ = std::max(maxFrameGap_, Seconds(end - lastFrame));
+        frameGaps_.push_back(Seconds(end - lastFrame));
         lastFrame = end;
         ++framesDrawn_;
       } else if (carousel_->AtRest) {
@@ -218,6 +229,12 @@ class LiveCarousel {
   double MaxFrameGap() const {
     return maxFrameGap_;
   }
+  double MedianFrameGap() {
+    if (frameGaps_.empty()) return 0;
+    auto middle = frameGaps_.begin() + static_cast<std::ptrdiff_t>(frameGaps_.size() / 2);
+    std::nth_element(frameGaps_.begin(), middle, frameGaps_.end());
+    return *middle;
+  }
   long Frames() const {
     return framesDrawn_;
   }
@@ -229,6 +246,7 @@ class LiveCarousel {
   std::unique_ptr<TPictoreel> carousel_;
   Clock::time_point last_;
   double maxStall_ = 0, maxFrameGap_ = 0;
+  std::vector<double> frameGaps_;
   long framesDrawn_ = 0;
 };
 
@@ -255,6 +273,7 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
       break;
     }
     const double cpuBefore = CpuSeconds();
+    const double windowCpuBefore = ThreadCpuSeconds();
     const auto start = Clock::now();
     view.Show();
     const int inView = InViewAtStart(view.Carousel());
@@ -280,6 +299,7 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
         std::chrono::minutes(5));
     const double load = Seconds(Clock::now() - start);
     const double cpu = CpuSeconds() - cpuBefore;
+    const double windowCpu = ThreadCpuSeconds() - windowCpuBefore;
     if (!delivered) {
       state.SkipWithError("the loader did not deliver every picture within 5 minutes");
       break;
@@ -294,6 +314,8 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
     state.counters["all_in_view_ms"] = allInView * 1000;
     state.counters["max_stall_ms"] = view.MaxStall() * 1000;
     state.counters["max_frame_gap_ms"] = view.MaxFrameGap() * 1000;
+    state.counters["median_frame_gap_ms"] = view.MedianFrameGap() * 1000;
+    state.counters["window_cpu_s"] = windowCpu;
     state.counters["frames"] = static_cast<double>(view.Frames());
 #ifdef LOADER_HAS_POOL
     state.counters["workers"] =

@@ -144,13 +144,22 @@ class TPictoreelImage : public TPersistent {
   // The full-size pixels already live in the texture, but the loader's delivery is still to
   // be taken by a frame, which makes the textures again: they are released after that.
   bool ReleaseAfterDelivery = false;
+  // The main texture was made from the loader's picture while its delivery waited for a frame
+  // (the selected entry's arrival lays the arrangement out, which makes textures), pre-scaled
+  // or not: the frame that takes the delivery keeps it instead of making it from the same
+  // pixels again.
+  bool TextureMadeForDelivery = false, TextureMadePreScaled = false;
+  // The loader's full-size picture already shrunk to the cell by the worker that decoded it
+  // (TLoaderPicture::cellCopy); goes with the picture.
+  std::unique_ptr<TBitmap> CellPicture;
   // Counts the times the entry was queued for the loader again (or its queued file changed);
   // a decode handed out for an older generation is dropped when it comes back.
   uint32_t LoaderGeneration = 0;
   // Forgets that Picture() came from the loader (the user gave a picture of their own).
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;
-    ReleaseAfterDelivery = false;
+    ReleaseAfterDelivery = TextureMadeForDelivery = false;
+    CellPicture.reset();
     FileWidth = FileHeight = 0;
   }
 

@@ -257,9 +257,10 @@ class TPictoreel : public TCustomControl {
   // when its main texture is due at the picture's own size.
   TLoaderDecode LoaderDecodeFor(const TPictoreelImage& Entry, bool Full) const;
   // Hands the entry a picture the loader decoded (null: the file could not be decoded);
-  // OwnWidth x OwnHeight is the file's own size, Reduced tells a reduced decode.
+  // OwnWidth x OwnHeight is the file's own size, Reduced tells a reduced decode, CellCopy is
+  // the picture already shrunk to the cell by the worker (TLoaderPicture::cellCopy), or null.
   void TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture, int OwnWidth,
-                         int OwnHeight, bool Reduced);
+                         int OwnHeight, bool Reduced, std::unique_ptr<TBitmap> CellCopy = nullptr);
   // Decodes the entry's released picture again, on the window thread.
   void RestoreLoaderPicture(TPictoreelImage& Entry);
   // The full-size picture the loader decoded for an entry whose main texture is due at the

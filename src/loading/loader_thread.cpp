@@ -243,7 +243,8 @@ void TImageLoaderThread::Apply(TLoaderJob& job) {
   }
   if (e.ThreadStatus() != stStarted) return;
   owner.TakeLoaderPicture(e, std::move(job.picture.bitmap), job.picture.ownWidth,
-                          job.picture.ownHeight, job.picture.reduced);
+                          job.picture.ownHeight, job.picture.reduced,
+                          std::move(job.picture.cellCopy));
   e.SetThreadStatus(stLoaded);
   e.LoadedByThread = true;
   owner.SetEffectsAnimating(true);

@@ -10,11 +10,20 @@
 
 #include "carousel/pictoreel.h"
 #include "loading/picture_file.h"
+#include "platform/memory/large_blocks.h"
 
 bool PictureBelowCellThreshold(int64_t CellArea, int64_t PictureArea) {
   const double r =
       PictureArea == 0 ? 0.0 : static_cast<double>(CellArea) / static_cast<double>(PictureArea);
   return static_cast<long double>(r) < 0.7L;
+}
+
+std::unique_ptr<TBitmap> PreScaledPicture(const TBitmap& picture, int w, int h) {
+  auto scaled = std::make_unique<TBitmap>();
+  if (!scaled->SetSize(w, h)) scaled->SetSize(0, 0);
+  TCanvasLock lock(scaled->Canvas());
+  scaled->Canvas().StretchDraw(TRect{0, 0, w, h}, picture);
+  return scaled;
 }
 
 TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
@@ -55,6 +64,17 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
       result.ownHeight = result.bitmap->Height();
       result.reduced = false;
     }
+    if (job.full && job.quality != iqNone && !result.reduced && !result.bitmap->Empty()) {
+      // Its texture is made at its own size on the window thread, soon: the memory is readied
+      // here (SDL keeps a texture's pixels with its SIMD alignment and a pointer more).
+      platform::PrepareLargeBlock(size_t{4} * static_cast<size_t>(result.bitmap->Width()) *
+                                      static_cast<size_t>(result.bitmap->Height()) +
+                                  128);
+    }
+    if (job.quality == iqSelected && !result.reduced && !result.bitmap->Empty() &&
+        PictureBelowCellThreshold(cellArea, int64_t{result.ownWidth} * result.ownHeight)) {
+      result.cellCopy = PreScaledPicture(*result.bitmap, job.cellWidth, job.cellHeight);
+    }
   } catch (const std::exception&) {
     result = TLoaderPicture{};
   }
@@ -62,9 +82,12 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
 }
 
 void TPictoreel::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,
-                                   int OwnWidth, int OwnHeight, bool Reduced) {
+                                   int OwnWidth, int OwnHeight, bool Reduced,
+                                   std::unique_ptr<TBitmap> CellCopy) {
+  Entry.CellPicture = Picture ? std::move(CellCopy) : nullptr;
   Entry.PictureFromLoader = true;
   Entry.PictureReleased = false;
+  Entry.TextureMadeForDelivery = false;
   Entry.PictureReduced = Picture && Reduced;
   Entry.FileWidth = Picture ? OwnWidth : 0;
   Entry.FileHeight = Picture ? OwnHeight : 0;
@@ -103,6 +126,7 @@ void TPictoreel::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap
   // from LoadTextures, which asks again.
   if (!Picture || !Device || !Entry.Texture || !Entry.TexturesReady) return;
   Entry.Texture.Reset();
+  Entry.TextureMadeForDelivery = false;
   MakeTextureFromBitmap(*Picture, Entry.FullPicturePreScale, Entry.TextureWidth,
                         Entry.TextureHeight, Entry.Texture);
   AtRest = false;
@@ -115,6 +139,7 @@ void TPictoreel::ReleaseLoaderPicture(TPictoreelImage& Entry) {
   // An empty picture (a file that could not be opened) or none at all costs nothing.
   if (!g || g->Empty()) return;
   Entry.Picture().Clear();
+  Entry.CellPicture.reset();
   Entry.PictureReleased = true;
   Entry.PictureReduced = false;
 }

@@ -29,7 +29,15 @@ struct TLoaderPicture {
   std::unique_ptr<TBitmap> bitmap;
   int ownWidth = 0, ownHeight = 0;  // the file's own upright size
   bool reduced = false;             // bitmap is a reduced decode of ownWidth x ownHeight
+  // A full-size picture (the selected entry's, under iqSelected) shrunk to the cell as its
+  // cell-size texture is made (PreScaledPicture), so that the window thread does not shrink
+  // millions of pixels when the arrival makes that texture; null otherwise.
+  std::unique_ptr<TBitmap> cellCopy;
 };
+
+// The pixels of a texture of w x h pre-scaled from `picture`: what every pre-scaled texture
+// is made of, on the window thread or a worker alike.
+std::unique_ptr<TBitmap> PreScaledPicture(const TBitmap& picture, int w, int h);
 
 // Under iqNone: the picture shrunk (or stretched) to the zoomed size, from a decode that
 // covers it. Otherwise: the full picture when `full` is set or when the picture is small

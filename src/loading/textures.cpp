@@ -43,9 +43,8 @@ HRESULT TPictoreel::MakeTextureFromBitmap(const TBitmap& graphic, bool preScale,
   Texture.Reset();
   IGfxDevice* device = Device.Get();
   if (preScale) {
-    TBitmap scaled;
-    if (!scaled.SetSize(w, h)) scaled.SetSize(0, 0);
-    scaled.Canvas().StretchDraw(TRect{0, 0, w, h}, graphic);
+    const std::unique_ptr<TBitmap> made = PreScaledPicture(graphic, w, h);
+    const TBitmap& scaled = *made;
     return GfxCreateTextureFromBitmap(device, scaled, static_cast<uint32_t>(scaled.Width()),
                                       static_cast<uint32_t>(scaled.Height()), 1, 0,
                                       gfx::kFormatUnknown, gfx::kPoolDefault, gfx::kFilterNone,
@@ -109,10 +108,31 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
         Entry.FullPicturePreScale = preScale;
         LoaderWorkChanged();
         hr = MakeTextureFromBitmap(g, false, 0, 0, Entry.Texture);
+        Entry.TextureMadeForDelivery = false;
       } else {
         Entry.FullPictureWanted = false;
-        hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
-                                   Entry.Texture);
+        const bool delivered = M == Entry.Picture().Graphic() && Entry.LoadedByThread;
+        const int madeWidth = preScale ? Entry.TextureWidth : g.Width();
+        const int madeHeight = preScale ? Entry.TextureHeight : g.Height();
+        if (delivered && Entry.TextureMadeForDelivery && Entry.Texture &&
+            Entry.TextureMadePreScaled == preScale && Entry.Texture->Width() == madeWidth &&
+            Entry.Texture->Height() == madeHeight) {
+          // Made from these very pixels at this size since the delivery arrived: a 4000 x 3000
+          // texture costs the window thread tens of milliseconds to make again.
+          hr = S_OK;
+        } else if (preScale && Entry.CellPicture && M == Entry.Picture().Graphic() &&
+                   Entry.CellPicture->Width() == Entry.TextureWidth &&
+                   Entry.CellPicture->Height() == Entry.TextureHeight) {
+          // Shrunk to the cell by the worker that decoded the picture, as it would be here.
+          hr = MakeTextureFromBitmap(*Entry.CellPicture, false, 0, 0, Entry.Texture);
+          Entry.TextureMadeForDelivery = delivered && Succeeded(hr);
+          Entry.TextureMadePreScaled = preScale;
+        } else {
+          hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
+                                     Entry.Texture);
+          Entry.TextureMadeForDelivery = delivered && Succeeded(hr);
+          Entry.TextureMadePreScaled = preScale;
+        }
         // Full-size pixels of a large picture live on in its texture; a later texture
         // decodes the file again. A picture the loader has just delivered keeps them until
         // the frame that takes the delivery has made its textures once more.

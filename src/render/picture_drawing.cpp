@@ -119,6 +119,7 @@ void TPictoreel::TakeDeliveredPicture(TPictoreelImage& Image) {
              static_cast<float>((Width() - FPictureWidth) / 2),
              static_cast<float>((Height() - LayoutHeight(Image)) / 2), Image.Index());
   Image.LoadedByThread = false;
+  Image.TextureMadeForDelivery = false;
   if (Image.ReleaseAfterDelivery) {
     Image.ReleaseAfterDelivery = false;
     ReleaseLoaderPicture(Image);

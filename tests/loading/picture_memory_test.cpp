@@ -3,6 +3,8 @@
 // released and decoded again. These tests (all but the single-threaded first) also run
 // under ThreadSanitizer.
 
+#include "loading/picture_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -122,6 +124,96 @@ TEST_F(PictureMemoryTest, TheSelectedEntryGetsItsFullSizeTextureAndLosesItWhenTh
   EXPECT_EQ(selected.Texture->Width(), 200);
   EXPECT_EQ(selected.TextureWidth, 200);
   EXPECT_LT(next.Picture().Width(), 1200);
+}
+
+// The selected picture's arrival lays the arrangement out, which makes its full-size texture;
+// the next frame takes the delivery and makes the textures again, as designed, but keeps the
+// texture already made from the same pixels at the same size. Every texture event is raised as
+// before, and a texture due at another size is still made.
+TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMade) {
+  // For each main-texture event of the selected entry: the texture's width and how many
+  // textures were made since the previous main-texture event of any entry (that is, by this
+  // one's LoadTextures: no entry here has an alternate picture).
+  struct Made {
+    int width, created;
+  };
+  std::vector<Made> made;
+  int createdBefore = 0;
+  int watched = -1;  // the selected entry until it is known
+  c->OnImageLoaded = [&](TObject*, int index, bool alternate) {
+    if (alternate) return;
+    const int created = platform::GfxCallCount("CreateTexture");
+    if (index == (watched >= 0 ? watched : c->CurrentIndex())) {
+      const TPictoreelImage& e = Entry(index);
+      made.push_back({e.Texture ? e.Texture->Width() : 0, created - createdBefore});
+    }
+    createdBefore = created;
+  };
+  QueueFolder(12, 1200, 900);
+  Show();
+  Arrive();
+  const int s = c->CurrentIndex();
+  ASSERT_EQ(Entry(s).Texture->Width(), 1200);
+  // The arrival: the cell-size texture, then the full-size one; the frame: the full-size one.
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[0].width, 200);
+  EXPECT_EQ(made[0].created, 1);
+  EXPECT_EQ(made[1].width, 1200);
+  EXPECT_EQ(made[1].created, 1);
+  EXPECT_EQ(made[2].width, 1200);
+  EXPECT_EQ(made[2].created, 0) << "kept, not made again";
+  EXPECT_LT(Entry(s).Picture().Width(), 1200) << "the full-size pixels are released after all";
+  EXPECT_FALSE(Entry(s).CellPicture) << "and so is their copy shrunk to the cell";
+
+  // Textures made later are made afresh: the selection moves away and back.
+  watched = s;
+  c->SelectImage(s + 1);
+  Arrive();
+  made.clear();
+  c->SelectImage(s);
+  Arrive();
+  // From the reduced decode while the full one is decoded, which replaces it on arrival.
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].width, 300);
+  EXPECT_EQ(made[0].created, 1);
+  EXPECT_EQ(Entry(s).Texture->Width(), 1200);
+}
+
+// A full-size decode whose cell-size texture is pre-scaled comes with the pre-scaled copy,
+// made on the worker with the very pixels the window thread would make; no other decode does.
+TEST_F(PictureMemoryTest, OnlyAFullSizeDecodeOfALargePictureComesShrunkToTheCell) {
+  testpics::WriteJpeg(folder.Path() + "large.jpg", 1200, 900, 0x3366CCu);
+  testpics::WriteJpeg(folder.Path() + "small.jpg", 180, 160, 0xCC6633u);
+  struct Case {
+    const char* file;
+    TPictoreelImageQuality quality;
+    bool full;
+    bool copy;
+  };
+  const Case cases[] = {
+      {"large.jpg", iqSelected, true, true},    {"large.jpg", iqSelected, false, false},
+      {"large.jpg", iqFull, true, false},       {"small.jpg", iqSelected, true, false},
+      {"missing.jpg", iqSelected, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.file << " quality " << k.quality << " full " << k.full);
+    TLoaderDecode job;
+    job.location = folder.Path() + k.file;
+    job.quality = k.quality;
+    job.cellWidth = 200;
+    job.cellHeight = 150;
+    job.full = k.full;
+    const TLoaderPicture p = DecodeLoaderPicture(job);
+    ASSERT_EQ(p.cellCopy != nullptr, k.copy);
+    if (!k.copy) continue;
+    ASSERT_TRUE(p.bitmap);
+    EXPECT_EQ(p.bitmap->Width(), 1200);
+    TBitmap expected(200, 150);
+    expected.Canvas().StretchDraw(TRect{0, 0, 200, 150}, *p.bitmap);
+    ASSERT_EQ(p.cellCopy->Width(), 200);
+    ASSERT_EQ(p.cellCopy->Height(), 150);
+    EXPECT_EQ(Pixels(*p.cellCopy), Pixels(expected));
+  }
 }
 
 TEST_F(PictureMemoryTest, ACellLargerThanTheReducedDecodeGetsTexturesFromTheFullPicture) {

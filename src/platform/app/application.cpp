@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/memory/large_blocks.h"
+
 namespace {
 TApplication* g_current = nullptr;
 }
@@ -10,6 +12,9 @@ TApplication* g_current = nullptr;
 TApplication::TApplication(std::unique_ptr<TClock> clock)
     : clock_(clock ? std::move(clock) : std::make_unique<TSteadyClock>()), timers_(*clock_) {
   manual_ = dynamic_cast<TManualClock*>(clock_.get());
+  // Textures of large pictures are made on the window thread: their pixels are mapped with
+  // their pages present instead of faulted in one page at a time.
+  platform::RouteLargeSdlBlocks();
   previous_ = g_current;
   g_current = this;
 }

@@ -46,7 +46,7 @@ bool TBitmap::SetSize(int w, int h) {
   const int64_t count = int64_t{w} * h;
   if (count > kMaxPixels) {
     width_ = height_ = 0;
-    std::vector<uint32_t>().swap(pixels_);
+    TPixels().swap(pixels_);
     return false;
   }
   try {
@@ -54,7 +54,7 @@ bool TBitmap::SetSize(int w, int h) {
       // Same row length (rows stay where they are), or nothing to keep.
       pixels_.resize(static_cast<size_t>(count), kNewPixel);
     } else {
-      std::vector<uint32_t> resized(static_cast<size_t>(count), kNewPixel);
+      TPixels resized(static_cast<size_t>(count), kNewPixel);
       const int keep_w = std::min(w, width_);
       const int keep_h = std::min(h, height_);
       for (int y = 0; y < keep_h; ++y) {
@@ -67,7 +67,7 @@ bool TBitmap::SetSize(int w, int h) {
     if (pixels_.capacity() > 2 * pixels_.size() + 1024) pixels_.shrink_to_fit();
   } catch (const std::bad_alloc&) {
     width_ = height_ = 0;
-    std::vector<uint32_t>().swap(pixels_);
+    TPixels().swap(pixels_);
     return false;
   }
   width_ = w;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/memory/large_blocks.h"
 #include "platform/ui/canvas.h"
 
 // The pixel format a bitmap reports. It is only recorded: pixels are always 32-bit.
@@ -76,6 +77,8 @@ class TBitmap {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint32_t> pixels_;
+  // Large pixel arrays are mapped with their pages present (see large_blocks.h).
+  using TPixels = std::vector<uint32_t, platform::TLargeArrayAllocator<uint32_t>>;
+  TPixels pixels_;
   TBitmapCanvas canvas_;
 };

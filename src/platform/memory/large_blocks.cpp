@@ -1,0 +1,179 @@
+#include "platform/memory/large_blocks.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+// madvise(MADV_POPULATE_WRITE), Linux 5.14 on; older kernels refuse it and the pages are
+// faulted in as the block is written, as heap pages are.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
+
+size_t PageBytes() {
+  static const size_t page = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<size_t>(p) : size_t{4096};
+  }();
+  return page;
+}
+
+// The length mapped for a block of `bytes`: whole pages, and whole huge pages when that wastes
+// no more than an eighth of the block.
+size_t MappedLength(size_t bytes) {
+  const size_t page = PageBytes();
+  const size_t length = (bytes + page - 1) / page * page;
+  if (length < kHugePage) return length;
+  const size_t huge = (length + kHugePage - 1) / kHugePage * kHugePage;
+  return huge - length <= length / 8 ? huge : length;
+}
+
+// Blocks given back, kept for reuse; the most recent last.
+struct TKeptBlock {
+  void* block;
+  size_t length;
+};
+constexpr size_t kKeptBlocks = 4;
+struct TKept {
+  std::mutex mutex;
+  std::vector<TKeptBlock> blocks;
+  size_t bytes = 0;
+};
+// Never destroyed: SDL may give blocks back while the program's statics are destroyed.
+TKept& Kept() {
+  static TKept* kept = new TKept;
+  return *kept;
+}
+
+void* TakeKept(size_t length) {
+  TKept& kept = Kept();
+  std::lock_guard lock(kept.mutex);
+  for (auto k = kept.blocks.rbegin(); k != kept.blocks.rend(); ++k) {
+    if (k->length != length) continue;
+    void* block = k->block;
+    kept.bytes -= length;
+    kept.blocks.erase(std::next(k).base());
+    return block;
+  }
+  return nullptr;
+}
+
+// Keeps a block for reuse, giving back the oldest ones that no longer fit.
+void Keep(void* block, size_t length) {
+  if (length > kLargeBlockCacheBytes) {
+    munmap(block, length);
+    return;
+  }
+  TKeptBlock dropped[kKeptBlocks + 1];
+  size_t count = 0;
+  {
+    TKept& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    if (kept.blocks.capacity() < kKeptBlocks + 1) kept.blocks.reserve(kKeptBlocks + 1);
+    kept.blocks.push_back({block, length});
+    kept.bytes += length;
+    while (kept.blocks.size() > kKeptBlocks || kept.bytes > kLargeBlockCacheBytes) {
+      dropped[count++] = kept.blocks.front();
+      kept.bytes -= kept.blocks.front().length;
+      kept.blocks.erase(kept.blocks.begin());
+    }
+  }
+  for (size_t i = 0; i < count; ++i) munmap(dropped[i].block, dropped[i].length);
+}
+
+void* MapFresh(size_t length) {
+  void* block = nullptr;
+  if (length < kHugePage) {
+    block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+  } else {
+    // Mapped a huge page longer, then cut to start on a huge-page boundary.
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+    const size_t head = aligned - start;
+    if (head > 0) munmap(raw, head);
+    const size_t tail = kHugePage - head;
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+    block = reinterpret_cast<void*>(aligned);
+    // Only advice: without transparent huge pages the block is ordinary memory.
+    madvise(block, length, MADV_HUGEPAGE);
+  }
+  madvise(block, length, kPopulateWrite);
+  return block;
+}
+
+}  // namespace
+
+void* MapLargeBlock(size_t bytes, bool zeroed) {
+  if (bytes == 0 || bytes > (~size_t{0} >> 2)) return nullptr;
+  const size_t length = MappedLength(bytes);
+  if (void* kept = TakeKept(length)) {
+    if (zeroed) std::memset(kept, 0, bytes);
+    return kept;
+  }
+  return MapFresh(length);
+}
+
+void UnmapLargeBlock(void* block, size_t bytes) {
+  if (block) Keep(block, MappedLength(bytes));
+}
+
+void PrepareLargeBlock(size_t bytes) {
+  if (bytes < kLargeBlockBytes || bytes > (~size_t{0} >> 2)) return;
+  const size_t length = MappedLength(bytes);
+  if (length > kLargeBlockCacheBytes) return;
+  if (void* block = MapFresh(length)) Keep(block, length);
+}
+
+namespace {
+
+// In front of every large array: how it was made. A whole cache line, so that the array keeps
+// the alignment of its block.
+constexpr size_t kArrayHeader = 64;
+enum : uint32_t { kMappedArray = 0x4D415050u, kHeapArray = 0x48454150u };
+
+}  // namespace
+
+void* AllocateLargeArray(size_t bytes) {
+  if (bytes < kLargeBlockBytes) return ::operator new(bytes);
+  if (bytes > ~size_t{0} - kArrayHeader) throw std::bad_alloc();
+  // The array's elements are written by whoever asked for it.
+  auto* base = static_cast<unsigned char*>(MapLargeBlock(bytes + kArrayHeader, false));
+  uint32_t kind = kMappedArray;
+  if (!base) {
+    base = static_cast<unsigned char*>(::operator new(bytes + kArrayHeader));
+    kind = kHeapArray;
+  }
+  *reinterpret_cast<uint32_t*>(base) = kind;
+  return base + kArrayHeader;
+}
+
+void FreeLargeArray(void* array, size_t bytes) noexcept {
+  if (!array) return;
+  if (bytes < kLargeBlockBytes) {
+    ::operator delete(array);
+    return;
+  }
+  unsigned char* base = static_cast<unsigned char*>(array) - kArrayHeader;
+  if (*reinterpret_cast<const uint32_t*>(base) == kMappedArray) {
+    UnmapLargeBlock(base, bytes + kArrayHeader);
+  } else {
+    ::operator delete(base);
+  }
+}
+
+}  // namespace platform

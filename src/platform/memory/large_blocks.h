@@ -1,0 +1,67 @@
+#pragma once
+// Large blocks of pixels mapped straight from the kernel with their pages already present.
+//
+// A block taken from the heap has its pages faulted in one at a time the first time it is
+// written, and a fault of a 4 KiB page costs this machine about 13 µs: 1.9 ms for a picture
+// decoded at 480 × 270, 190 ms for a 4000 × 3000 one. Asking the kernel for all the pages in one
+// call costs a fraction of that, and from 2 MiB on the block is aligned for huge pages, so that
+// a 48 MB picture takes 24 faults instead of 11,700.
+
+#include <cstddef>
+#include <new>
+
+namespace platform {
+
+// Blocks from this size on are mapped; smaller ones come from the heap, where freed memory is
+// taken again without a fault.
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer watches only the heap: under it every block comes from there.
+inline constexpr size_t kLargeBlockBytes = ~size_t{0};
+#else
+inline constexpr size_t kLargeBlockBytes = size_t{256} << 10;
+#endif
+
+// A block of at least `bytes` bytes, its pages present, aligned to 64 bytes (from 2 MiB on,
+// its mapping starts on a 2 MiB boundary and is advised for huge pages); zero-filled when
+// `zeroed`, else of unspecified content. Null when the system gives no mapping. Thread-safe.
+//
+// Memory the kernel hands out for the first time is dear on a virtual machine: the host backs
+// it page by page (about 300 ms for 48 MB here, against 5 ms for memory used before). So a
+// block given back is kept for the next block of the same mapped length, a few of them and
+// kLargeBlockCacheBytes at most, and PrepareLargeBlock readies one ahead of time.
+void* MapLargeBlock(size_t bytes, bool zeroed = true);
+// Gives back a block of MapLargeBlock with the size it was asked for. Thread-safe.
+void UnmapLargeBlock(void* block, size_t bytes);
+// Maps a block of `bytes` and keeps it for the next MapLargeBlock of its length: a worker
+// readies the memory of a large texture the window thread is about to make. Thread-safe.
+void PrepareLargeBlock(size_t bytes);
+// The most the blocks kept for reuse hold together.
+inline constexpr size_t kLargeBlockCacheBytes = size_t{96} << 20;
+
+// Storage for large arrays (the pixels of a bitmap): arrays of kLargeBlockBytes and more are
+// mapped by MapLargeBlock, smaller ones come from the heap. Every array of the mapped size
+// carries a small header in front that tells how it was made, so that one the kernel would
+// not map (too many mappings, say) comes from the heap instead and is freed there.
+void* AllocateLargeArray(size_t bytes);
+void FreeLargeArray(void* array, size_t bytes) noexcept;
+
+template <class T>
+struct TLargeArrayAllocator {
+  using value_type = T;
+  TLargeArrayAllocator() = default;
+  template <class U>
+  TLargeArrayAllocator(const TLargeArrayAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > ~size_t{0} / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(AllocateLargeArray(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { FreeLargeArray(p, n * sizeof(T)); }
+  friend bool operator==(const TLargeArrayAllocator&, const TLargeArrayAllocator&) { return true; }
+};
+
+// Routes SDL's own large allocations (the pixels of its textures and surfaces) through
+// MapLargeBlock; everything else goes on to the allocator SDL had. Idempotent and thread-safe;
+// call before the window thread makes its first texture.
+void RouteLargeSdlBlocks();
+
+}  // namespace platform

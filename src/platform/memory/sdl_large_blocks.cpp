@@ -1,0 +1,116 @@
+// SDL's large allocations through MapLargeBlock. A texture of the software renderer is an SDL
+// surface whose pixels SDL allocates and clears on the window thread; a 4000 × 3000 texture
+// taken from the heap cost about 200 ms of page faults there, mapped with its pages present
+// about 10 ms.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include "platform/memory/large_blocks.h"
+
+namespace platform {
+namespace {
+
+// SDL frees without telling the size, and frees blocks it allocated before the routing began:
+// the blocks mapped here are listed, and a block not on the list belongs to the allocator SDL
+// had. A live texture holds one block; when the list is full, the heap serves.
+constexpr int kSlots = 64;
+// A slot being filled in.
+void* const kClaimed = reinterpret_cast<void*>(uintptr_t{1});
+std::atomic<void*> gBlocks[kSlots];
+size_t gSizes[kSlots];
+std::atomic<int> gLive{0};
+
+SDL_malloc_func gMalloc = nullptr;
+SDL_calloc_func gCalloc = nullptr;
+SDL_realloc_func gRealloc = nullptr;
+SDL_free_func gFree = nullptr;
+
+void* MapListed(size_t bytes, bool zeroed) {
+  for (int i = 0; i < kSlots; ++i) {
+    void* expected = nullptr;
+    if (gBlocks[i].load(std::memory_order_relaxed) != nullptr ||
+        !gBlocks[i].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
+      continue;
+    }
+    void* block = MapLargeBlock(bytes, zeroed);
+    if (!block) {
+      gBlocks[i].store(nullptr, std::memory_order_release);
+      return nullptr;
+    }
+    gSizes[i] = bytes;
+    gLive.fetch_add(1, std::memory_order_relaxed);
+    gBlocks[i].store(block, std::memory_order_release);
+    return block;
+  }
+  return nullptr;
+}
+
+// The slot of a block mapped here, or -1.
+int FindListed(const void* block) {
+  if (!block || gLive.load(std::memory_order_acquire) == 0) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (gBlocks[i].load(std::memory_order_acquire) == block) return i;
+  }
+  return -1;
+}
+
+void UnmapListed(int slot) {
+  void* block = gBlocks[slot].load(std::memory_order_relaxed);
+  const size_t bytes = gSizes[slot];
+  gLive.fetch_sub(1, std::memory_order_relaxed);
+  gBlocks[slot].store(nullptr, std::memory_order_release);
+  UnmapLargeBlock(block, bytes);
+}
+
+void* Malloc(size_t bytes) {
+  if (bytes >= kLargeBlockBytes) {
+    if (void* block = MapListed(bytes, false)) return block;
+  }
+  return gMalloc(bytes);
+}
+
+void* Calloc(size_t count, size_t size) {
+  if (size != 0 && count <= ~size_t{0} / size && count * size >= kLargeBlockBytes) {
+    if (void* block = MapListed(count * size, true)) return block;
+  }
+  return gCalloc(count, size);
+}
+
+void* Realloc(void* block, size_t bytes) {
+  const int slot = FindListed(block);
+  if (slot < 0) return gRealloc(block, bytes);
+  if (bytes == 0) bytes = 1;
+  void* moved = Malloc(bytes);
+  if (!moved) return nullptr;
+  std::memcpy(moved, block, std::min(bytes, gSizes[slot]));
+  UnmapListed(slot);
+  return moved;
+}
+
+void Free(void* block) {
+  const int slot = FindListed(block);
+  if (slot >= 0) {
+    UnmapListed(slot);
+  } else {
+    gFree(block);
+  }
+}
+
+}  // namespace
+
+void RouteLargeSdlBlocks() {
+  if (kLargeBlockBytes == ~size_t{0}) return;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+    SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, Free);
+  });
+}
+
+}  // namespace platform

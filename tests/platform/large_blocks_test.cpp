@@ -1,0 +1,183 @@
+// Large blocks mapped with their pages present: for bitmaps' pixels and for SDL's own large
+// allocations. Blocks must be zeroed, aligned, resident before the first write, and given back
+// by whichever allocator made them, also when the mapped path is refused or full.
+
+#include "platform/memory/large_blocks.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/bitmap.h"
+
+namespace {
+
+using platform::kLargeBlockBytes;
+
+bool Mapped() {
+  return kLargeBlockBytes != ~size_t{0};
+}
+
+// How many of the pages of [p, p + bytes) are resident.
+size_t ResidentPages(const void* p, size_t bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(p) / page * page;
+  const size_t pages = (reinterpret_cast<uintptr_t>(p) + bytes - start + page - 1) / page;
+  std::vector<unsigned char> in(pages);
+  if (mincore(reinterpret_cast<void*>(start), pages * page, in.data()) != 0) return 0;
+  size_t resident = 0;
+  for (const unsigned char c : in) resident += c & 1;
+  return resident;
+}
+
+TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
+  if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
+  for (const size_t bytes :
+       {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20, size_t{48'000'072}}) {
+    SCOPED_TRACE(bytes);
+    auto* p = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+    if (bytes >= (size_t{2} << 20)) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20), 0u);
+    }
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t pages = (bytes + page - 1) / page;
+    // Kernels before 5.14 cannot populate in one call; the pages then come on first write.
+    if (madvise(p, page, 23 /* MADV_POPULATE_WRITE */) == 0) {
+      EXPECT_EQ(ResidentPages(p, bytes), pages) << "present before the first write";
+    }
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[bytes / 2], 0);
+    EXPECT_EQ(p[bytes - 1], 0);
+    std::memset(p, 0xA5, bytes);
+    EXPECT_EQ(p[bytes - 1], 0xA5);
+    platform::UnmapLargeBlock(p, bytes);
+  }
+}
+
+// Memory the kernel gives for the first time is dear on a virtual machine: a block given back
+// is handed out again for the next block of its mapped length, cleared only when asked.
+TEST(LargeBlocksTest, ABlockGivenBackIsHandedOutAgainForItsLength) {
+  if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
+  const size_t bytes = size_t{3} << 20;
+  auto* a = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
+  ASSERT_NE(a, nullptr);
+  std::memset(a, 0x5A, bytes);
+  platform::UnmapLargeBlock(a, bytes);
+  auto* b = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(b[0] + b[bytes / 2] + b[bytes - 1], 0) << "cleared when asked";
+  std::memset(b, 0x5A, bytes);
+  platform::UnmapLargeBlock(b, bytes);
+  auto* c = static_cast<unsigned char*>(platform::MapLargeBlock(bytes, false));
+  EXPECT_EQ(c, a);
+  EXPECT_EQ(c[bytes - 1], 0x5A) << "left as it was otherwise";
+  // Another length takes another block; both come back.
+  auto* d = static_cast<unsigned char*>(platform::MapLargeBlock(bytes * 2));
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d, c);
+  EXPECT_EQ(d[bytes * 2 - 1], 0);
+  platform::UnmapLargeBlock(c, bytes);
+  platform::UnmapLargeBlock(d, bytes * 2);
+  // Blocks beyond what is kept are given back to the system; the rest stay usable.
+  std::vector<unsigned char*> many;
+  for (int i = 0; i < 12; ++i) {
+    many.push_back(static_cast<unsigned char*>(platform::MapLargeBlock(bytes, i % 2 == 0)));
+    ASSERT_NE(many.back(), nullptr);
+    many.back()[bytes - 1] = static_cast<unsigned char>(i);
+  }
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(many[i][bytes - 1], static_cast<unsigned char>(i));
+  for (unsigned char* p : many) platform::UnmapLargeBlock(p, bytes);
+  platform::PrepareLargeBlock(bytes);
+  auto* e = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e[bytes - 1], 0);
+  platform::UnmapLargeBlock(e, bytes);
+}
+
+// A bitmap keeps its documented behaviour whichever side of the threshold its pixels are on.
+TEST(LargeBlocksTest, BitmapsResizedAcrossTheThresholdKeepTheirTopLeftAndWhitenTheRest) {
+  struct Case {
+    int w0, h0, w1, h1;
+  };
+  // 256 x 256 pixels is exactly 256 KiB.
+  const Case cases[] = {{100, 100, 600, 500},
+                        {600, 500, 100, 100},
+                        {600, 500, 900, 800},
+                        {256, 256, 256, 300},
+                        {900, 800, 0, 0}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w0 << "x" << c.h0 << " -> " << c.w1 << "x" << c.h1);
+    TBitmap b(c.w0, c.h0);
+    ASSERT_EQ(b.Width(), c.w0);
+    for (int y = 0; y < c.h0; ++y) {
+      for (int x = 0; x < c.w0; ++x) b.SetPixel(x, y, 0xFF000000u | uint32_t(y * 4096 + x));
+    }
+    ASSERT_TRUE(b.SetSize(c.w1, c.h1));
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.w1 - 1, c.h1 - 1},
+                               std::pair{c.w1 / 2, c.h1 / 3}, std::pair{c.w0 - 1, c.h0 - 1}}) {
+      if (x < 0 || y < 0 || x >= c.w1 || y >= c.h1) continue;
+      const uint32_t expected =
+          x < c.w0 && y < c.h0 ? 0xFF000000u | uint32_t(y * 4096 + x) : 0xFFFFFFFFu;
+      EXPECT_EQ(b.Pixel(x, y), expected) << x << "," << y;
+    }
+    // Moved pixels stay with the bitmap that took them.
+    TBitmap moved(std::move(b));
+    EXPECT_EQ(moved.Width(), c.w1);
+    EXPECT_TRUE(b.Empty());
+  }
+}
+
+TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAllocator) {
+  // A small block SDL made before the routing began is freed after it.
+  void* before = SDL_malloc(64);
+  ASSERT_NE(before, nullptr);
+  platform::RouteLargeSdlBlocks();
+  platform::RouteLargeSdlBlocks();
+  SDL_free(before);
+
+  // More live large blocks than the routing lists: the rest come from the heap.
+  std::vector<unsigned char*> blocks;
+  for (int i = 0; i < 80; ++i) {
+    auto* p = static_cast<unsigned char*>(SDL_malloc(
+        kLargeBlockBytes == ~size_t{0} ? size_t{300} << 10 : kLargeBlockBytes + 4096u * i));
+    ASSERT_NE(p, nullptr);
+    p[0] = static_cast<unsigned char>(i);
+    blocks.push_back(p);
+  }
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(blocks[i][0], static_cast<unsigned char>(i));
+  for (unsigned char* p : blocks) SDL_free(p);
+
+  // Large and zero from calloc; realloc keeps the bytes across the threshold both ways.
+  auto* z = static_cast<unsigned char*>(SDL_calloc(1024, 1024));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z[0] + z[512 * 1024] + z[1024 * 1024 - 1], 0);
+  std::memset(z, 7, 1024 * 1024);
+  z = static_cast<unsigned char*>(SDL_realloc(z, 3 << 20));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z[1024 * 1024 - 1], 7);
+  z = static_cast<unsigned char*>(SDL_realloc(z, 100));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z[99], 7);
+  z = static_cast<unsigned char*>(SDL_realloc(z, 2 << 20));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z[0], 7);
+  SDL_free(z);
+
+  // SDL's own users: a large surface is made, written and freed.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2000, 1500, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(static_cast<const uint32_t*>(s->pixels)[2000 * 1500 - 1], 0u);
+  SDL_FillRect(s, nullptr, 0x123456);
+  EXPECT_EQ(static_cast<const uint32_t*>(s->pixels)[2000 * 1500 - 1], 0x123456u);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
