@@ -98,25 +98,30 @@ void* MapFresh(size_t length) {
     block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return nullptr;
   } else {
-    // Mapped a huge page longer, then cut to start on a huge-page boundary.
-    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
-    const size_t head = aligned - start;
-    if (head > 0) munmap(raw, head);
-    const size_t tail = kHugePage - head;
-    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
-    block = reinterpret_cast<void*>(aligned);
-    // Only advice: without transparent huge pages the block is ordinary memory.
-    madvise(block, length, MADV_HUGEPAGE);
+    block = MapHugePageAligned(length);
+    if (!block) return nullptr;
   }
   madvise(block, length, kPopulateWrite);
   return block;
 }
 
 }  // namespace
+
+void* MapHugePageAligned(size_t bytes) {
+  // Mapped a huge page longer, then cut to start on a huge-page boundary.
+  void* raw =
+      mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+  const size_t head = aligned - start;
+  if (head > 0) munmap(raw, head);
+  const size_t tail = kHugePage - head;
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  // Only advice: without transparent huge pages the block is ordinary memory.
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
 
 void* MapLargeBlock(size_t bytes, bool zeroed) {
   if (bytes == 0 || bytes > (~size_t{0} >> 2)) return nullptr;

@@ -35,6 +35,10 @@ void UnmapLargeBlock(void* block, size_t bytes);
 // Maps a block of `bytes` and keeps it for the next MapLargeBlock of its length: a worker
 // readies the memory of a large texture the window thread is about to make. Thread-safe.
 void PrepareLargeBlock(size_t bytes);
+
+// An anonymous mapping of `bytes` that starts on a 2 MiB boundary and is advised for huge
+// pages (ordinary memory without transparent huge pages); null when the kernel refuses it.
+void* MapHugePageAligned(size_t bytes);
 // The most the blocks kept for reuse hold together.
 inline constexpr size_t kLargeBlockCacheBytes = size_t{96} << 20;
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/memory/large_blocks.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 // A slot given back is poisoned beyond the free-list link it holds, so that the address
@@ -20,22 +22,12 @@
 namespace platform {
 namespace {
 
-// An anonymous mapping of bytes (a multiple of kChunkBytes) that starts on a kChunkBytes
-// boundary, so that the kernel can back all of it with huge pages.
+// Chunks start on a 2 MiB boundary, so that the kernel can back them with huge pages.
+static_assert(TSlab::kChunkBytes == size_t{2} << 20);
 void* MapAligned(size_t bytes) {
-  const size_t align = TSlab::kChunkBytes;
-  void* raw = mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
-  if (raw == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = (start + align - 1) & ~(uintptr_t{align} - 1);
-  const size_t head = aligned - start;
-  if (head > 0) munmap(raw, head);
-  const size_t tail = align - head;
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-  // Only advice: without transparent huge pages the chunk is ordinary memory.
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+  void* chunk = MapHugePageAligned(bytes);
+  if (!chunk) throw std::bad_alloc();
+  return chunk;
 }
 
 }  // namespace
