@@ -3,96 +3,33 @@
 #include "carousel/pictoreel.h"
 
 #include <algorithm>
+#include <typeinfo>
 
-#include "carousel/property_ranges.h"
-#include "loading/loader_thread.h"
+#include "model/property_ranges.h"
 #include "platform/app/application.h"
 
-namespace {
-
-// The packed version 1.2.0.1 and its text, byte by byte from the high word down.
-std::string BuildVersionText() {
-  const uint16_t high = static_cast<uint16_t>((1u << 8) | 2u);
-  const uint16_t low = static_cast<uint16_t>((0u << 8) | 1u);
-  const uint32_t packed = (static_cast<uint32_t>(high) << 16) | low;
-  std::string text;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    if (!text.empty()) text += '.';
-    text += std::to_string((packed >> shift) & 0xFFu);
-  }
-  return text + " FEB, 2011";
-}
-
-}  // namespace
-
-TPictoreel::TPictoreel(TComponent* owner) : TCustomControl(owner) {
-  FAllowInteraction = true;
-  FSelectedScaleFactor = 2.0f;
+TPictoreel::TPictoreel(TComponent* owner) : TPictoreelInput(owner) {
   SetBounds(Left(), Top(), 640, 480);
   SetTabStop(true);
   DoubleBuffered = true;
-  // Stored directly; no setter runs during construction.
-  FCaptionPosition = spBottomCenter;
-  FGlow = false;
-  FGlowColor = clWhite;
-  FGlowAnimation = true;
-  FMirror = true;
-  FGlowSize = 4;
-  FPictureWidth = 200;
-  FPictureHeight = 200;
-  FPictureWidthZoomed = 350;
-  FPictureHeightZoomed = 350;
-  FMirrorBottomAlpha = 0;
-  FMirrorTopAlpha = 50;
-  FSkewPercentage = 80;
-  FMirrorColor = clWhite;
-  FPictureDistance = 70;
-  FCaptionMode = cmFileName;
-  FSlideOutDistance = 50;
-  FImageMode = imNormal;
-  ZoomAtRest = true;
-  FlipAtRest = true;
-  VersionText = BuildVersionText();
-  FImageStripMargin = 30;
-  FImageStripPosition = ispAuto;
 
   TTimerService& timers = TApplication::Instance().Timers();
   // Each tick runs as many motion steps as the time since the previous one calls for.
-  const auto makeTimer = [&](void (TPictoreel::*tick)()) {
+  const auto makeTimer = [&](void (TPictoreelAnimation::*tick)()) {
     auto timer = std::make_unique<TTimer>(timers, nullptr, 10, false);
     TTimer* t = timer.get();
     t->SetOnTimer([this, t, tick] { RunTimerSteps(*t, tick); });
     t->SetCatchUpLimit(kMaxStepsPerTick);
-    t->SetIdleTest([this] { return TickChangesNothing(); });
+    t->SetIdleTest([this] { return IdleTickIsVoid(); });
     return timer;
   };
-  CarouselTimer = makeTimer(&TPictoreel::CarouselTimerTick);
-  RoloDexTimer = makeTimer(&TPictoreel::RoloDexTimerTick);
-  BookTimer = makeTimer(&TPictoreel::BookTimerTick);
-  ConicalStripTimer = makeTimer(&TPictoreel::ConicalStripTimerTick);
-  ImageBandTimer = makeTimer(&TPictoreel::ImageBandTimerTick);
+  CarouselTimer = makeTimer(&TPictoreelAnimation::CarouselTimerTick);
+  RoloDexTimer = makeTimer(&TPictoreelAnimation::RoloDexTimerTick);
+  BookTimer = makeTimer(&TPictoreelAnimation::BookTimerTick);
+  ConicalStripTimer = makeTimer(&TPictoreelAnimation::ConicalStripTimerTick);
+  ImageBandTimer = makeTimer(&TPictoreelAnimation::ImageBandTimerTick);
 
-  FAnimationFactor = 15;
-  FImageRowCount = 3;
-  InitialWindow = 9;
-  WindowEnd = 9;
-  FImageSelected = 0;
-  FBackColor = clGray;
-  FImageLoading = ilLoadOnDemand;
-  FImageQuality = iqSelected;
-  FAnimationMode = amCarousel;
-
-  FImages = std::make_unique<TPictoreelImages>(this);
-  FScrollBar = std::make_unique<TPictoreelScrollBar>(this);
-
-  FCaptionFont = std::make_unique<TFont>();
-  FCaptionFont->SetSize(30);
-  FCaptionFont->SetName("Arial");
-  FCaptionFont->SetColor(clSilver);
-
-  FDefaultPicture = std::make_unique<TPicture>();
-  FDefaultAlternatePicture = std::make_unique<TPicture>();
-  FKeyboardLookup = false;
+  FScrollBar = std::make_unique<TPictoreelScrollBar>([this] { ScrollBarChanged(); });
 }
 
 TPictoreel::~TPictoreel() {
@@ -130,15 +67,6 @@ void TPictoreel::CreateWnd() {
   StartDisplay();
   LoaderFinished = false;
   StartLoaderThread();
-}
-
-void TPictoreel::SetAnimating(bool value) {
-  AtRest = !value;
-}
-
-void TPictoreel::SetEffectsAnimating(bool value) {
-  ZoomAtRest = !value;
-  FlipAtRest = !value;
 }
 
 uint32_t TPictoreel::WantedDialogKeys() {
@@ -202,7 +130,6 @@ void TPictoreel::SetSelectedScaleFactor(float v) {
   FSelectedScaleFactor = v;
   SetEffectsAnimating(true);
   if (FImages->Count() > 0) SelectImage(CurrentIndex());
-  Changed();
 }
 
 void TPictoreel::SetBackColor(TColor v) {
@@ -340,4 +267,17 @@ void TPictoreel::SetCaptionMode(TPictoreelCaptionMode v) {
 
 void TPictoreel::SetScrollBar(const TPictoreelScrollBar& v) {
   if (&v != FScrollBar.get()) FScrollBar->Assign(&v);
+}
+
+void TPictoreel::ScrollBarChanged() {
+  if (IsLoading()) return;
+  BuildScrollBar();
+  SetAnimating(true);
+  RenderFrame();
+}
+
+bool TPictoreel::IdleTickIsVoid() {
+  if (IsDestroying()) return true;
+  if (typeid(*this) != typeid(TPictoreel)) return false;
+  return TickChangesNothing();
 }

@@ -1,13 +1,23 @@
 // The navigation command and the two commands on the selected picture.
 
-#include "carousel/pictoreel.h"
+#include "input/input.h"
 
-TRect TPictoreel::ImageBounds(const TPictoreelImage& image) const {
-  const TImageBounds& b = image.Bounds;
-  return {b.left, b.top, b.left + b.width, b.top + b.height};
+void TPictoreelInput::SelectImage(int Index) {
+  if (Index < 0 || Index > FImages->Count() - 1) return;
+  ButtonPressed = false;
+  GoToImage(-1, -1, -1, false);
+  PreviousImage = CurrentIndex();
+  PreviousWindowImage = CurrentIndex();
+  for (int i = 0; i < FImages->Count(); ++i) FImages->Items(i).ShowGlow = false;
+  LayoutArrangement(Index);
+  SetSlidePos(IndexToSlidePos(CurrentIndex()));
 }
 
-void TPictoreel::GoToImage(int X, int Y, int Index, bool DoSelect) {
+void TPictoreelInput::SelectedPictureArrived(int Index) {
+  SelectImage(Index);
+}
+
+void TPictoreelInput::GoToImage(int X, int Y, int Index, bool DoSelect) {
   const int N = FImages->Count();
   if (N == 0) {
     RestartLoadPass = true;
@@ -51,7 +61,7 @@ void TPictoreel::GoToImage(int X, int Y, int Index, bool DoSelect) {
   RestartLoadPass = true;
 }
 
-void TPictoreel::ToggleZoom() {
+void TPictoreelInput::ToggleZoom() {
   if (FImages->Count() == 0) return;
   const int S = CurrentIndex();
   TPictoreelImage& P = FImages->Items(S);
@@ -94,7 +104,7 @@ void TPictoreel::ToggleZoom() {
   }
 }
 
-void TPictoreel::ToggleAlternate() {
+void TPictoreelInput::ToggleAlternate() {
   if (FImages->Count() == 0) return;
   const int S = CurrentIndex();
   TPictoreelImage& P = FImages->Items(S);

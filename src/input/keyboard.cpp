@@ -1,8 +1,8 @@
 // Keys: navigation, Enter zooms, Space flips, typed characters look a caption up.
 
-#include "carousel/pictoreel.h"
+#include "input/input.h"
 
-void TPictoreel::KeyDown(uint16_t& key, TShiftState shift) {
+void TPictoreelInput::KeyDown(uint16_t& key, TShiftState shift) {
   TCustomControl::KeyDown(key, shift);
   const int N = FImages->Count();
   if (N == 0 || !FAllowInteraction) return;
@@ -65,7 +65,7 @@ std::string UpperAscii(std::string s) {
 
 }  // namespace
 
-void TPictoreel::KeyPress(char& key) {
+void TPictoreelInput::KeyPress(char& key) {
   TCustomControl::KeyPress(key);
   if (!FAllowInteraction) return;
   const auto code = static_cast<unsigned char>(key);

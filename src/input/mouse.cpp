@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "carousel/pictoreel.h"
-#include "carousel/property_ranges.h"
-#include "layout/numbers.h"
+#include "input/input.h"
+#include "model/numbers.h"
+#include "model/property_ranges.h"
 #include "platform/ui/window_host.h"
 
 namespace {
@@ -17,19 +17,19 @@ TRect Box(int l, int t, int w, int h) {
 }
 
 int Round(double v) {
-  return layout::NearestF(v);
+  return numbers::NearestF(v);
 }
 
 }  // namespace
 
-TPoint TPictoreel::SlideOrigin() {
+TPoint TPictoreelInput::SlideOrigin() {
   // The slide's place as drawn: its top-left vertex moved by the bar's translation.
   const TPictoreelScrollBar& bar = *FScrollBar;
   return {Round(static_cast<double>(bar.TranslationX) + bar.X(26)),
           Round(static_cast<double>(bar.TranslationY) + bar.Y(26))};
 }
 
-int TPictoreel::IndexAtSlide() {
+int TPictoreelInput::IndexAtSlide() {
   const TPictoreelScrollBar& bar = *FScrollBar;
   const double track = bar.Width() - bar.SlideWidth() - 2.0 * bar.X(5);
   // A track without length has one place only: the start, picture 0.
@@ -38,7 +38,7 @@ int TPictoreel::IndexAtSlide() {
   return Round((FImages->Count() - 1) / track * (static_cast<double>(bar.X(26)) - bar.X(5)));
 }
 
-TPictoreel::TScrollBarAreas TPictoreel::ScrollBarAreas() {
+TPictoreelInput::TScrollBarAreas TPictoreelInput::ScrollBarAreas() {
   TScrollBarAreas a;
   const TPictoreelScrollBar& bar = *FScrollBar;
   // A hidden bar has no areas: presses there belong to the pictures.
@@ -55,14 +55,14 @@ TPictoreel::TScrollBarAreas TPictoreel::ScrollBarAreas() {
   return a;
 }
 
-int TPictoreel::ImageAtPoint(int X, int Y) {
+int TPictoreelInput::ImageAtPoint(int X, int Y) {
   for (int i = 0; i < FImages->Count(); ++i) {
     if (ImageBounds(FImages->Items(i)).Contains({X, Y})) return i;
   }
   return -1;
 }
 
-void TPictoreel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+void TPictoreelInput::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseDown(button, shift, x, y);
   x = ranges::Pointer(x);
   y = ranges::Pointer(y);
@@ -84,7 +84,7 @@ void TPictoreel::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
   if (OverSlide) DraggingSlide = true;
 }
 
-void TPictoreel::MouseMove(TShiftState shift, int x, int y) {
+void TPictoreelInput::MouseMove(TShiftState shift, int x, int y) {
   TCustomControl::MouseMove(shift, x, y);
   x = ranges::Pointer(x);
   y = ranges::Pointer(y);
@@ -118,7 +118,7 @@ void TPictoreel::MouseMove(TShiftState shift, int x, int y) {
   }
 }
 
-void TPictoreel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+void TPictoreelInput::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseUp(button, shift, x, y);
   x = ranges::Pointer(x);
   y = ranges::Pointer(y);
@@ -145,14 +145,14 @@ void TPictoreel::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
                         FAnimationMode == amRoloDex;
   const int press = vertical ? PressY : PressX;
   const int last = vertical ? LastMoveY : LastMoveX;
-  const int unit = layout::Divisor(vertical ? FPictureHeight : FPictureWidth);
+  const int unit = numbers::Divisor(vertical ? FPictureHeight : FPictureWidth);
   const int n = Round(std::abs(press - last) / static_cast<double>(unit));
   GoToImage(-1, -1, press < last ? S - n : S + n, true);
   SetSlidePos(IndexToSlidePos(CurrentIndex()));
   if (FImages->Count() > 0) FImages->Items(CurrentIndex()).ShowGlow = true;
 }
 
-void TPictoreel::LButtonDblClk(int x, int y) {
+void TPictoreelInput::LButtonDblClk(int x, int y) {
   TCustomControl::LButtonDblClk(x, y);
   x = ranges::Pointer(x);
   y = ranges::Pointer(y);
@@ -163,7 +163,7 @@ void TPictoreel::LButtonDblClk(int x, int y) {
   if (i != -1) DoImageDblClick(i);
 }
 
-void TPictoreel::MouseWheelHandler(TMessage& message) {
+void TPictoreelInput::MouseWheelHandler(TMessage& message) {
   TCustomControl::MouseWheelHandler(message);
   if (FImages->Count() == 0 || !FAllowInteraction || message.Msg != WM_MOUSEWHEEL) return;
   FImages->Items(CurrentIndex()).ShowGlow = false;
@@ -173,7 +173,7 @@ void TPictoreel::MouseWheelHandler(TMessage& message) {
   FImages->Items(CurrentIndex()).ShowGlow = true;
 }
 
-void TPictoreel::Click() {
+void TPictoreelInput::Click() {
   TCustomControl::Click();
   SetFocus();
 }

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "carousel/pictoreel.h"
+#include "layout/layout.h"
 
-void TPictoreel::LayoutCarousel(int Index) {
+void TPictoreelLayout::LayoutCarousel(int Index) {
   LayoutPrologue(Index);
   const int s = CurrentIndex();
   const int c = (Width() - FPictureWidth) / 2;
@@ -42,7 +42,7 @@ namespace {
 bool SkewStep(float& value, int target, int from, int divisor) {
   const float step =
       static_cast<float>(std::fabs(static_cast<long double>(value) - from) / divisor);
-  return TPictoreel::StepTowards(value, static_cast<float>(target), step, step);
+  return TPictoreelLayout::StepTowards(value, static_cast<float>(target), step, step);
 }
 
 }  // namespace
@@ -64,20 +64,20 @@ bool SkewEdge(TQuadBlock& q, int top, int bottom, int mirrorTop, int mirrorBotto
 
 }  // namespace
 
-bool TPictoreel::StepSkewLeft(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepSkewLeft(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
   const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
   // A picture on the left turns its right edge away.
   return SkewEdge(Image.Vertices.PictureQuad, 1, 3, 5, 7, a, b, StepDivisor());
 }
 
-bool TPictoreel::StepSkewRight(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepSkewRight(TPictoreelImage& Image) {
   const int a = LayoutHeight(Image);
   const int b = (a * ((100 - FSkewPercentage) / 2)) / 100;
   return SkewEdge(Image.Vertices.PictureQuad, 0, 2, 4, 6, a, b, StepDivisor());
 }
 
-void TPictoreel::StepCarouselPicture(TPictoreelImage& e) {
+void TPictoreelLayout::StepCarouselPicture(TPictoreelImage& e) {
   e.SlideArrived = StepUsual(e.PosX, e.TargetX);
   StepBecomingSelected(e);
   if (e.TurningLeft) {
@@ -94,8 +94,7 @@ void TPictoreel::StepCarouselPicture(TPictoreelImage& e) {
   }
 }
 
-void TPictoreel::CarouselTimerTick() {
-  if (IsDestroying()) return;
+void TPictoreelLayout::StepCarousel() {
   const int count = FImages->Count();
   int arrived = 0;
   for (int i = 0; i < count; ++i) {
@@ -106,5 +105,4 @@ void TPictoreel::CarouselTimerTick() {
   }
   SettleEffects();
   if (arrived == count) AtRest = true;
-  RenderFrame();
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "carousel/pictoreel.h"
+#include "layout/layout.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 }  // namespace
 
-float TPictoreel::ConicalBaseX(const TPictoreelImage& Image, int Selected) {
+float TPictoreelLayout::ConicalBaseX(const TPictoreelImage& Image, int Selected) {
   const int c = (Width() - FPictureWidth) / 2;
   const int i = Image.Index(), s = Selected, PW = FPictureWidth;
   int x = c;
@@ -22,7 +22,7 @@ float TPictoreel::ConicalBaseX(const TPictoreelImage& Image, int Selected) {
   return static_cast<float>(x);
 }
 
-void TPictoreel::LayoutConicalBand(int Index) {
+void TPictoreelLayout::LayoutConicalBand(int Index) {
   const int old = CurrentIndex();
   LayoutPrologue(Index);
   const int s = CurrentIndex();
@@ -91,7 +91,7 @@ void TPictoreel::LayoutConicalBand(int Index) {
   }
 }
 
-void TPictoreel::BuildConeStrip(TPictoreelImage& Image, float Offset) {
+void TPictoreelLayout::BuildConeStrip(TPictoreelImage& Image, float Offset) {
   const float LH = static_cast<float>(LayoutHeight(Image));
   const double W = Width(), PW = FPictureWidth;
   const double t = 0.45 / (2.0 * W / PW);
@@ -123,8 +123,7 @@ void TPictoreel::BuildConeStrip(TPictoreelImage& Image, float Offset) {
   }
 }
 
-void TPictoreel::ConicalStripTimerTick() {
-  if (IsDestroying()) return;
+void TPictoreelLayout::StepConicalStrip() {
   const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
   const int count = FImages->Count();
   for (int i = 0; i < count; ++i) {
@@ -143,7 +142,9 @@ void TPictoreel::ConicalStripTimerTick() {
     StepImageEffects(e);
   }
   SettleEffects();
-  RenderFrame();
+}
+
+void TPictoreelLayout::RestWhenConicalStripArrived() {
   const int s = CurrentIndex();
   RestWhenAllArrived([s](const TPictoreelImage& e, int i) {
     const bool done = i == s ? !e.BecomingSelected : !e.BecomingUnselected;

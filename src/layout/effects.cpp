@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
+#include "layout/layout.h"
+#include "model/numbers.h"
 
-void TPictoreel::StepImageEffects(TPictoreelImage& Image) {
+void TPictoreelLayout::StepImageEffects(TPictoreelImage& Image) {
   if (Image.ZoomingIn && StepZoomIn(Image)) {
     ZoomAtRest = true;
     Image.ZoomingIn = false;
@@ -26,7 +26,7 @@ void TPictoreel::StepImageEffects(TPictoreelImage& Image) {
   }
 }
 
-void TPictoreel::SettleEffects() {
+void TPictoreelLayout::SettleEffects() {
   // A zoom or flip that nobody runs any more leaves nothing to draw: without this
   // the control would keep drawing after a picture arrives from the loader.
   bool zooming = false, flipping = false;
@@ -39,7 +39,7 @@ void TPictoreel::SettleEffects() {
   if (!flipping) FlipAtRest = true;
 }
 
-double TPictoreel::ZoomBase() const {
+double TPictoreelLayout::ZoomBase() const {
   switch (FAnimationMode) {
     case amCarousel:
     case amConicalInnerBand:
@@ -51,7 +51,7 @@ double TPictoreel::ZoomBase() const {
   }
 }
 
-bool TPictoreel::StepZoomScale(TPictoreelImage& Image, double zx, double zy, double push) {
+bool TPictoreelLayout::StepZoomScale(TPictoreelImage& Image, double zx, double zy, double push) {
   const double stepX = std::fabs(Image.ScaleX - zx) / StepDivisor();
   const double stepY = std::fabs(Image.ScaleY - zy) / StepDivisor();
   const float tol = 0.005f;
@@ -70,14 +70,14 @@ bool TPictoreel::StepZoomScale(TPictoreelImage& Image, double zx, double zy, dou
   return x && y;
 }
 
-bool TPictoreel::StepZoomIn(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepZoomIn(TPictoreelImage& Image) {
   const double base = ZoomBase();
-  const double zx = std::max(FPictureWidthZoomed / layout::NonZero(FPictureWidth), base);
-  const double zy = std::max(FPictureHeightZoomed / layout::NonZero(LayoutHeight(Image)), base);
+  const double zx = std::max(FPictureWidthZoomed / numbers::NonZero(FPictureWidth), base);
+  const double zy = std::max(FPictureHeightZoomed / numbers::NonZero(LayoutHeight(Image)), base);
   return StepZoomScale(Image, zx, zy, 1.0);
 }
 
-bool TPictoreel::StepZoomOut(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepZoomOut(TPictoreelImage& Image) {
   const double base = ZoomBase();
   return StepZoomScale(Image, base, base, -1.0);
 }
@@ -96,7 +96,7 @@ void CopyCorner(TQuadBlock& q, TQuadBlock& alt, int k) {
 
 }  // namespace
 
-bool TPictoreel::StepFlipToAlternate(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepFlipToAlternate(TPictoreelImage& Image) {
   TQuadBlock& q = Image.Vertices.PictureQuad;
   TQuadBlock& alt = Image.Vertices.AlternateQuad;
   const float PW = static_cast<float>(FPictureWidth);
@@ -115,7 +115,7 @@ bool TPictoreel::StepFlipToAlternate(TPictoreelImage& Image) {
   return a0 && a1 && a2 && a3;
 }
 
-bool TPictoreel::StepFlipBack(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepFlipBack(TPictoreelImage& Image) {
   TQuadBlock& q = Image.Vertices.PictureQuad;
   TQuadBlock& alt = Image.Vertices.AlternateQuad;
   const float PW = static_cast<float>(FPictureWidth);

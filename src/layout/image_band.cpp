@@ -1,10 +1,10 @@
 // The image bands: the pictures on a diagonal running into the distance, nearer
 // ones larger, receding to the upper left or the upper right.
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
+#include "layout/layout.h"
+#include "model/numbers.h"
 
-void TPictoreel::LayoutImageBand(int Index) {
+void TPictoreelLayout::LayoutImageBand(int Index) {
   LayoutPrologue(Index);
   const int s = CurrentIndex();
   const double d = FPictureDistance;
@@ -13,7 +13,7 @@ void TPictoreel::LayoutImageBand(int Index) {
   const bool left = FAnimationMode == amImageBandLeft;
   // Scale: the distance from the vanishing edge over the selected picture's.
   const auto scaleAt = [&](double x) {
-    return left ? x / layout::NonZero(cx) : (W - x) / layout::NonZero(W - cx);
+    return left ? x / numbers::NonZero(cx) : (W - x) / numbers::NonZero(W - cx);
   };
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
@@ -39,8 +39,7 @@ void TPictoreel::LayoutImageBand(int Index) {
   }
 }
 
-void TPictoreel::ImageBandTimerTick() {
-  if (IsDestroying()) return;
+void TPictoreelLayout::StepImageBand() {
   const int count = FImages->Count();
   // While the selected picture is zoomed the band's scales stand still.
   const bool frozen = count > 0 && FImages->Items(CurrentIndex()).Zoomed;
@@ -55,7 +54,9 @@ void TPictoreel::ImageBandTimerTick() {
     StepImageEffects(e);
   }
   SettleEffects();
-  RenderFrame();
+}
+
+void TPictoreelLayout::RestWhenImageBandArrived() {
   RestWhenAllArrived([](const TPictoreelImage& e, int) {
     return e.XArrived && e.YArrived && e.ScaleXArrived && e.ScaleYArrived;
   });

@@ -2,10 +2,10 @@
 // stands in the middle, the selected picture leaves its row for the centre and
 // grows. Its timer handler is the conical bands'.
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
+#include "layout/layout.h"
+#include "model/numbers.h"
 
-void TPictoreel::LayoutImageStrip(int Index) {
+void TPictoreelLayout::LayoutImageStrip(int Index) {
   LayoutPrologue(Index);
   const int s = CurrentIndex();
   const int W = Width(), H = Height(), PW = FPictureWidth;
@@ -30,7 +30,7 @@ void TPictoreel::LayoutImageStrip(int Index) {
       e.NormalScaleDone = true;
     } else {
       if (FImageStripPosition == ispAuto) {
-        e.TargetY = static_cast<double>(H - LH) / layout::Divisor(FImageRowCount + 1) +
+        e.TargetY = static_cast<double>(H - LH) / numbers::Divisor(FImageRowCount + 1) +
                     static_cast<double>(LH) * e.StripRow;
       } else {
         e.TargetY = static_cast<double>(LH) * e.StripRow + FImageStripMargin;

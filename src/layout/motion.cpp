@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
-#include "platform/app/application.h"
+#include "layout/layout.h"
+#include "model/numbers.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ const float kTolerance = UsualTolerance();
 
 }  // namespace
 
-bool TPictoreel::StepTowards(float& Value, float Target, float Step, float Tolerance) {
+bool TPictoreelLayout::StepTowards(float& Value, float Target, float Step, float Tolerance) {
   // Single operands: the sums are exact in double precision.
   const double t = Target, tol = Tolerance, v = Value;
   if (t - tol < v && v < t + tol) {
@@ -34,11 +33,11 @@ bool TPictoreel::StepTowards(float& Value, float Target, float Step, float Toler
   return false;
 }
 
-int TPictoreel::StepDivisor() const {
+int TPictoreelLayout::StepDivisor() const {
   return FAnimationFactor < 1 ? 1 : FAnimationFactor;
 }
 
-bool TPictoreel::StepUsual(float& Value, long double Target) {
+bool TPictoreelLayout::StepUsual(float& Value, long double Target) {
   const float step = static_cast<float>(std::fabs(Value - Target) / StepDivisor());
   const float before = Value;
   if (StepTowards(Value, static_cast<float>(Target), step, kTolerance)) return true;
@@ -52,26 +51,26 @@ bool TPictoreel::StepUsual(float& Value, long double Target) {
   return false;
 }
 
-bool TPictoreel::StepNormalScale(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepNormalScale(TPictoreelImage& Image) {
   const bool x = StepUsual(Image.ScaleX, 1.0L);
   const bool y = StepUsual(Image.ScaleY, 1.0L);
   return x && y;
 }
 
-bool TPictoreel::StepSelectedScale(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepSelectedScale(TPictoreelImage& Image) {
   if (FImages->Items(CurrentIndex()).Zoomed) return true;
   const bool x = StepUsual(Image.ScaleX, FSelectedScaleFactor);
   const bool y = StepUsual(Image.ScaleY, FSelectedScaleFactor);
   return x && y;
 }
 
-bool TPictoreel::StepUnskew(TPictoreelImage& Image) {
+bool TPictoreelLayout::StepUnskew(TPictoreelImage& Image) {
   int h = FPictureHeight;
   if (FImageMode == imAspectRatio &&
       (FAnimationMode != amImageStrip || Image.Index() == CurrentIndex())) {
     h = (Image.SourceHeight != 0 && Image.SourceWidth != 0)
-            ? layout::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
-                               FPictureHeight)
+            ? numbers::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
+                                FPictureHeight)
             : 0;
   }
   TQuadBlock& q = Image.Vertices.PictureQuad;
@@ -92,49 +91,16 @@ bool TPictoreel::StepUnskew(TPictoreelImage& Image) {
   return all;
 }
 
-void TPictoreel::StepBecomingSelected(TPictoreelImage& Image) {
+void TPictoreelLayout::StepBecomingSelected(TPictoreelImage& Image) {
   if (!Image.BecomingSelected) return;
   if (!Image.UnskewDone) Image.UnskewDone = StepUnskew(Image);
   if (!Image.SelectedScaleDone) Image.SelectedScaleDone = StepSelectedScale(Image);
   if (Image.UnskewDone && Image.SelectedScaleDone) Image.BecomingSelected = false;
 }
 
-void TPictoreel::StepBecomingUnselected(TPictoreelImage& Image) {
+void TPictoreelLayout::StepBecomingUnselected(TPictoreelImage& Image) {
   if (!Image.BecomingUnselected) return;
   if (!Image.UnskewDone) Image.UnskewDone = StepUnskew(Image);
   if (!Image.NormalScaleDone) Image.NormalScaleDone = StepNormalScale(Image);
   if (Image.UnskewDone && Image.NormalScaleDone) Image.BecomingUnselected = false;
-}
-
-void TPictoreel::DrawPendingFrame() {
-  if (FramePending && !IsDestroying() && DeviceReady && Device && FImages->Count() > 0) {
-    DrawFrame(false);
-  }
-  FramePending = false;
-}
-
-void TPictoreel::RunTimerSteps(TTimer& timer, void (TPictoreel::*tick)()) {
-  TFrameStats& stats = TApplication::Instance().FrameStats();
-  const double start = stats.Now();
-  const long framesBefore = FramesDrawn;
-  const int steps = timer.StepsDue();
-  for (int k = 0; k < steps; ++k) {
-    if (IsDestroying() || !timer.Enabled()) break;
-    // A step that brings the carousel to rest draws nothing, so its own last changes never
-    // show at 10 ms a tick: the frame left undrawn before it is the one that stays.
-    if (FramePending && tick == &TPictoreel::CarouselTimerTick && NextCarouselStepRests()) {
-      DrawPendingFrame();
-    }
-    // Only the last step draws; the others do everything else a tick does.
-    SkipDrawing = k + 1 < steps;
-    (this->*tick)();
-  }
-  SkipDrawing = false;
-  // The run ended at rest after steps that were not drawn: the place they reached is
-  // drawn once, as it stands.
-  DrawPendingFrame();
-  if (FramesDrawn != framesBefore) stats.FrameDrawn(start, steps);
-  // The window in view may have moved with the tick (a property, a resize): the loader
-  // hands out work for it. Cheap when nothing changed.
-  if (!IsDestroying()) FeedLoader();
 }

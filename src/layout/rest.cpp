@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
-#include "carousel/pictoreel.h"
+#include "layout/layout.h"
 
 namespace {
 
@@ -75,11 +74,10 @@ struct TPictureStepState {
 
 }  // namespace
 
-bool TPictoreel::TickChangesNothing() {
+bool TPictoreelLayout::TickChangesNothing() {
   if (IsDestroying()) return true;
-  // Only the carousel's steps are tried below; the other arrangements keep ticking. A
-  // subclass may act in the event raisers an idle tick calls, so it keeps ticking too.
-  if (FAnimationMode != amCarousel || typeid(*this) != typeid(TPictoreel)) return false;
+  // Only the carousel's steps are tried below; the other arrangements keep ticking.
+  if (FAnimationMode != amCarousel) return false;
   if (!AtRest || !ZoomAtRest || !FlipAtRest || !GlowSettled()) return false;
   // An idle tick raises one of these on every tick.
   if (OnImageSelected || OnImageZoomed) return false;
@@ -103,7 +101,7 @@ bool TPictoreel::TickChangesNothing() {
   return true;
 }
 
-bool TPictoreel::NextCarouselStepRests() {
+bool TPictoreelLayout::NextCarouselStepRests() {
   if (IsDestroying() || FAnimationMode != amCarousel) return false;
   // Only a step that ends at rest with nothing else moving leaves its own changes undrawn.
   if (!ZoomAtRest || !FlipAtRest || !GlowSettled()) return false;
@@ -121,4 +119,14 @@ bool TPictoreel::NextCarouselStepRests() {
     if (!arrives) return false;
   }
   return true;
+}
+
+bool TPictoreelLayout::GlowSettled() {
+  if (FImages->Count() == 0 || !FGlow) return true;
+  const TPictoreelImage& sel = FImages->Items(CurrentIndex());
+  // A glow that can never show is settled too: the rolodex and the book show none,
+  // and a picture without the glow mark gets none. Waiting for either would keep
+  // the control drawing forever.
+  if (FAnimationMode == amRoloDex || FAnimationMode == amBook || !sel.ShowGlow) return true;
+  return sel.HasAlternate || sel.GlowAlpha >= 255;
 }

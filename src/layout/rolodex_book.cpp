@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "carousel/pictoreel.h"
+#include "layout/layout.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ float TurnTarget(int i, int s, int size) {
 
 }  // namespace
 
-void TPictoreel::LayoutRoloDex(int Index) {
+void TPictoreelLayout::LayoutRoloDex(int Index) {
   LayoutPrologue(Index);
   const int s = CurrentIndex();
   for (int i = 0; i < FImages->Count(); ++i) {
@@ -31,8 +31,7 @@ void TPictoreel::LayoutRoloDex(int Index) {
   }
 }
 
-void TPictoreel::RoloDexTimerTick() {
-  if (IsDestroying()) return;
+void TPictoreelLayout::StepRoloDex() {
   const int count = FImages->Count();
   for (int i = 0; i < count; ++i) {
     TPictoreelImage& e = FImages->Items(i);
@@ -48,13 +47,15 @@ void TPictoreel::RoloDexTimerTick() {
     StepImageEffects(e);
   }
   SettleEffects();
-  RenderFrame();
+}
+
+void TPictoreelLayout::RestWhenRoloDexArrived() {
   RestWhenAllArrived([](const TPictoreelImage& e, int) {
     return !e.BecomingUnselected && e.TurnArrived1 && e.TurnArrived2;
   });
 }
 
-void TPictoreel::LayoutBook(int Index) {
+void TPictoreelLayout::LayoutBook(int Index) {
   LayoutPrologue(Index);
   const int s = CurrentIndex();
   for (int i = 0; i < FImages->Count(); ++i) {
@@ -68,8 +69,7 @@ void TPictoreel::LayoutBook(int Index) {
   }
 }
 
-void TPictoreel::BookTimerTick() {
-  if (IsDestroying()) return;
+void TPictoreelLayout::StepBook() {
   const int count = FImages->Count();
   const float fifth = static_cast<float>(FPictureWidth / 5);
   for (int i = 0; i < count; ++i) {
@@ -87,7 +87,9 @@ void TPictoreel::BookTimerTick() {
     StepImageEffects(e);
   }
   SettleEffects();
-  RenderFrame();
+}
+
+void TPictoreelLayout::RestWhenBookArrived() {
   RestWhenAllArrived([](const TPictoreelImage& e, int) {
     return !e.BecomingUnselected && e.TurnArrived1 && e.TurnArrived2 && e.TurnArrived3 &&
            e.TurnArrived4;

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "carousel/pictoreel.h"
+#include "loading/loading.h"
 #include "platform/app/application.h"
 
-void TPictoreel::EnsureImageReady(TPictoreelImage& Entry) {
+void TPictoreelLoading::EnsureImageReady(TPictoreelImage& Entry) {
   if (!Entry.TexturesReady) Entry.TexturesReady = Succeeded(LoadTextures(Entry, CurrentIndex()));
   if (Entry.TexturesReady) BuildGeometry(Entry);
 }
 
-void TPictoreel::LoadVisibleImages() {
+void TPictoreelLoading::LoadVisibleImages() {
   AtRest = true;
   const int count = FImages->Count();
   const int first = VisibleStart();
@@ -61,7 +61,7 @@ void TPictoreel::LoadVisibleImages() {
   AtRest = false;
 }
 
-void TPictoreel::SwitchFullQuality(int Index) {
+void TPictoreelLoading::SwitchFullQuality(int Index) {
   if (FImageQuality != iqSelected) return;
   const int count = FImages->Count();
   if (count == 0 || Index < 0 || Index >= count) return;
@@ -76,7 +76,7 @@ void TPictoreel::SwitchFullQuality(int Index) {
   AtRest = false;
 }
 
-void TPictoreel::FinishDeferredQualitySwitch() {
+void TPictoreelLoading::FinishDeferredQualitySwitch() {
   if (DeferredQualityFrom < 0 || TApplication::Instance().InputPending()) return;
   if (FImageQuality != iqSelected || FImages->Count() == 0) {
     DeferredQualityFrom = -1;
@@ -87,7 +87,7 @@ void TPictoreel::FinishDeferredQualitySwitch() {
   SetAnimating(true);
 }
 
-void TPictoreel::FinishQualitySwitch(int Index) {
+void TPictoreelLoading::FinishQualitySwitch(int Index) {
   const int count = FImages->Count();
   const int from = DeferredQualityFrom;
   DeferredQualityFrom = -1;

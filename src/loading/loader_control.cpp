@@ -1,9 +1,12 @@
 // Start and stop of the background loader.
 
-#include "carousel/pictoreel.h"
 #include "loading/loader_thread.h"
+#include "loading/loading.h"
 
-void TPictoreel::StartLoaderThread() {
+// The loader is stopped by the control before its entries go; the pointer only frees it.
+TPictoreelLoading::~TPictoreelLoading() = default;
+
+void TPictoreelLoading::StartLoaderThread() {
   if (LoaderThread) return;
   LoaderThread = std::make_unique<TImageLoaderThread>(*this, LoaderWorkers);
   LoaderThread->OnTerminate = [this] { LoaderThreadTerminated(); };
@@ -13,11 +16,11 @@ void TPictoreel::StartLoaderThread() {
   LoaderThread->SetPriority(tpLower);
 }
 
-void TPictoreel::LoaderThreadTerminated() {
+void TPictoreelLoading::LoaderThreadTerminated() {
   LoaderFinished = true;
 }
 
-void TPictoreel::StopLoaderThread() {
+void TPictoreelLoading::StopLoaderThread() {
   if (!LoaderThread) return;
   // Unfinished entries go back to the queue and the workers end; the end notification sets
   // LoaderFinished. The workers never wait for the window thread, so nothing needs serving.
@@ -25,14 +28,14 @@ void TPictoreel::StopLoaderThread() {
   LoaderThread.reset();
 }
 
-void TPictoreel::LoaderWorkChanged() {
+void TPictoreelLoading::LoaderWorkChanged() {
   if (LoaderThread) LoaderThread->WorkChanged();
 }
 
-void TPictoreel::FeedLoader() {
+void TPictoreelLoading::FeedLoader() {
   if (LoaderThread) LoaderThread->Feed();
 }
 
-bool TPictoreel::LoaderWindowMoved() {
+bool TPictoreelLoading::LoaderWindowMoved() {
   return LoaderThread && LoaderThread->WindowMoved();
 }

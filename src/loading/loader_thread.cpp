@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "carousel/pictoreel.h"
+#include "loading/loading.h"
 #include "loading/picture_file.h"
 #include "loading/picture_memory.h"
 #include "platform/app/application.h"
@@ -45,7 +45,7 @@ struct TLoaderMailbox {
   bool feedPosted = false;
 };
 
-TImageLoaderThread::TImageLoaderThread(TPictoreel& owner, int workers)
+TImageLoaderThread::TImageLoaderThread(TPictoreelLoading& owner, int workers)
     : owner_(owner),
       queue_(TApplication::Instance().Queue()),
       mailbox_(std::make_shared<TLoaderMailbox>()),
@@ -79,7 +79,7 @@ bool TImageLoaderThread::FullJobInFlight(int id) const {
 }
 
 std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
-  TPictoreel& owner = owner_;
+  TPictoreelLoading& owner = owner_;
   TPictoreelImages& images = owner.Images();
   if (lookForFull_) {
     // A texture waiting for its full-size picture comes before the queue; the selected
@@ -127,7 +127,7 @@ std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
 
 void TImageLoaderThread::Feed() {
   if (terminated_ || designing_) return;
-  TPictoreel& owner = owner_;
+  TPictoreelLoading& owner = owner_;
   const int count = owner.Images().Count();
   const int first = std::max(owner.VisibleStart(), 0);
   const int end = std::min(owner.VisibleEnd(), count);
@@ -202,7 +202,7 @@ void TImageLoaderThread::Withdraw() {
 
 bool TImageLoaderThread::WindowMoved() {
   if (terminated_ || designing_) return false;
-  TPictoreel& owner = owner_;
+  TPictoreelLoading& owner = owner_;
   if (owner.RestartLoadPass) return true;
   const int count = owner.Images().Count();
   return std::max(owner.VisibleStart(), 0) != windowFirst_ ||
@@ -229,7 +229,7 @@ void TImageLoaderThread::Deliver() {
 }
 
 void TImageLoaderThread::Apply(TLoaderJob& job) {
-  TPictoreel& owner = owner_;
+  TPictoreelLoading& owner = owner_;
   TPictoreelImages& images = owner.Images();
   // Entries are only appended or all cleared, so an entry keeps its index; the identity and
   // the generation tell whether it is still the one the job was for.
@@ -250,11 +250,9 @@ void TImageLoaderThread::Apply(TLoaderJob& job) {
   owner.SetEffectsAnimating(true);
   owner.SetAnimating(true);
   if (job.index == owner.CurrentIndex()) {
-    // The selected picture's arrival lays the arrangement out again with its real
-    // proportions.
     e.ScaleX = 1.0f;
     e.ScaleY = 1.0f;
-    owner.SelectImage(job.index);
+    owner.SelectedPictureArrived(job.index);
   }
 }
 

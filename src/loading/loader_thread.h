@@ -7,12 +7,12 @@
 // of the window in index order. It hands out a few jobs more than there are workers (so that
 // a worker finds its next job while the window thread draws), marking a queued entry
 // stStarted as it does; when the window moves, the jobs after the last one a worker has begun
-// are withdrawn and their entries go back to the queue. The workers only decode. A finished job comes back as a
-// message that names its entry by identity (ID) and generation (LoaderGeneration), so that a result
-// for an entry that was cleared, queued again or handed back in the meantime is dropped, and the
-// results are taken in the order their jobs were handed out: with one worker or many, the
-// entries change state and raise events in the same order. Nothing polls: idle workers wait
-// on a condition variable, and the window thread is woken by the messages.
+// are withdrawn and their entries go back to the queue. The workers only decode. A finished job
+// comes back as a message that names its entry by identity (ID) and generation (LoaderGeneration),
+// so that a result for an entry that was cleared, queued again or handed back in the meantime is
+// dropped, and the results are taken in the order their jobs were handed out: with one worker or
+// many, the entries change state and raise events in the same order. Nothing polls: idle workers
+// wait on a condition variable, and the window thread is woken by the messages.
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +22,7 @@
 #include "platform/app/thread.h"
 #include "platform/app/worker_pool.h"
 
-class TPictoreel;
+class TPictoreelLoading;
 class TWindowThreadQueue;
 struct TLoaderJob;
 struct TLoaderMailbox;
@@ -32,13 +32,13 @@ class TImageLoaderThread {
   // Window thread. Starts the loader with `workers` decoding threads (0 or less: one fewer
   // than the cores, at least one). The first work is handed out from the window thread's
   // queue, not in here.
-  explicit TImageLoaderThread(TPictoreel& owner, int workers = 0);
+  explicit TImageLoaderThread(TPictoreelLoading& owner, int workers = 0);
   // Terminates the loader (see Terminate).
   ~TImageLoaderThread();
   TImageLoaderThread(const TImageLoaderThread&) = delete;
   TImageLoaderThread& operator=(const TImageLoaderThread&) = delete;
 
-  TPictoreel& Owner() const { return owner_; }
+  TPictoreelLoading& Owner() const { return owner_; }
 
   // Window thread. Entries may have been queued, a texture may wait for its full-size
   // picture, or the window may have moved: the next hand-out, which runs from the window
@@ -90,7 +90,7 @@ class TImageLoaderThread {
   // Jobs handed out beyond one per worker.
   static constexpr int kLookAhead = 3;
 
-  TPictoreel& owner_;
+  TPictoreelLoading& owner_;
   TWindowThreadQueue& queue_;
   std::shared_ptr<TLoaderMailbox> mailbox_;
   // Window thread only from here on.

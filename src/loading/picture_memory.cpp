@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "carousel/pictoreel.h"
+#include "loading/loading.h"
 #include "loading/picture_file.h"
 #include "platform/memory/large_blocks.h"
 
@@ -81,9 +81,9 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
   return result;
 }
 
-void TPictoreel::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,
-                                   int OwnWidth, int OwnHeight, bool Reduced,
-                                   std::unique_ptr<TBitmap> CellCopy) {
+void TPictoreelLoading::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,
+                                          int OwnWidth, int OwnHeight, bool Reduced,
+                                          std::unique_ptr<TBitmap> CellCopy) {
   Entry.CellPicture = Picture ? std::move(CellCopy) : nullptr;
   Entry.PictureFromLoader = true;
   Entry.PictureReleased = false;
@@ -98,7 +98,7 @@ void TPictoreel::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitm
   }
 }
 
-TLoaderDecode TPictoreel::LoaderDecodeFor(const TPictoreelImage& Entry, bool Full) const {
+TLoaderDecode TPictoreelLoading::LoaderDecodeFor(const TPictoreelImage& Entry, bool Full) const {
   TLoaderDecode job;
   job.location = Entry.ThreadedPictureLocation();
   job.quality = FImageQuality;
@@ -110,7 +110,7 @@ TLoaderDecode TPictoreel::LoaderDecodeFor(const TPictoreelImage& Entry, bool Ful
   return job;
 }
 
-void TPictoreel::RestoreLoaderPicture(TPictoreelImage& Entry) {
+void TPictoreelLoading::RestoreLoaderPicture(TPictoreelImage& Entry) {
   if (!Entry.PictureFromLoader || !Entry.PictureReleased) return;
   // Under iqFull every texture keeps the picture's own size; otherwise a reduced decode
   // serves, and a texture due at the own size asks the loader for the full picture.
@@ -119,7 +119,7 @@ void TPictoreel::RestoreLoaderPicture(TPictoreelImage& Entry) {
                     decoded.reduced);
 }
 
-void TPictoreel::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture) {
+void TPictoreelLoading::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture) {
   if (!Entry.FullPictureWanted) return;
   Entry.FullPictureWanted = false;
   // Only a texture made since the wish is replaced; an entry without one gets its textures
@@ -133,7 +133,7 @@ void TPictoreel::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap
   SetAnimating(true);
 }
 
-void TPictoreel::ReleaseLoaderPicture(TPictoreelImage& Entry) {
+void TPictoreelLoading::ReleaseLoaderPicture(TPictoreelImage& Entry) {
   if (!Entry.PictureFromLoader || Entry.PictureReleased) return;
   const TBitmap* g = Entry.Picture().Graphic();
   // An empty picture (a file that could not be opened) or none at all costs nothing.
@@ -144,7 +144,7 @@ void TPictoreel::ReleaseLoaderPicture(TPictoreelImage& Entry) {
   Entry.PictureReduced = false;
 }
 
-void TPictoreel::ReleaseDecodedPictures() {
+void TPictoreelLoading::ReleaseDecodedPictures() {
   const int count = FImages->Count();
   const int first = VisibleStart();
   const int end = VisibleEnd();
@@ -154,7 +154,7 @@ void TPictoreel::ReleaseDecodedPictures() {
   }
 }
 
-bool TPictoreel::FullPicturePending() {
+bool TPictoreelLoading::FullPicturePending() {
   const int count = FImages->Count();
   const int end = std::min(VisibleEnd(), count);
   for (int i = std::max(VisibleStart(), 0); i < end; ++i) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "carousel/enums.h"
+#include "model/enums.h"
 #include "platform/ui/bitmap.h"
 
 // A picture markedly larger than a cell (cell area / picture area below 0.7, compared at

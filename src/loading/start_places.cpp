@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
+#include "loading/loading.h"
+#include "model/numbers.h"
 
-void TPictoreel::PlaceAllImages() {
+void TPictoreelLoading::PlaceAllImages() {
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const int X0 = (Width() - FPictureWidth) / 2;
@@ -22,8 +22,8 @@ void TPictoreel::PlaceAllImages() {
   }
 }
 
-void TPictoreel::PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X0, float Y0,
-                            int Index) {
+void TPictoreelLoading::PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X0, float Y0,
+                                   int Index) {
   const int PW = FPictureWidth;
   const int LH = LayoutHeight(Entry);
   const int H = Height();
@@ -75,7 +75,7 @@ void TPictoreel::PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X
     case amImageStrip:
       X = static_cast<float>(Column * PW) + X0;
       if (FImageStripPosition == ispAuto) {
-        Y = static_cast<float>((H - LH) / layout::Divisor(FImageRowCount + 1) + LH * Row);
+        Y = static_cast<float>((H - LH) / numbers::Divisor(FImageRowCount + 1) + LH * Row);
       } else {
         Y = static_cast<float>(LH * Row + FImageStripMargin);
       }
@@ -112,7 +112,8 @@ void TPictoreel::PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X
   SetStartPlace(Entry, X, Y, TX, TY);
 }
 
-void TPictoreel::SetStartPlace(TPictoreelImage& Entry, float X, float Y, float TX, float TY) {
+void TPictoreelLoading::SetStartPlace(TPictoreelImage& Entry, float X, float Y, float TX,
+                                      float TY) {
   Entry.PosX = X;
   Entry.PosY = Y;
   Entry.PivotX = static_cast<float>(FPictureWidth) / 2.0f;

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "carousel/pictoreel.h"
+#include "loading/loading.h"
 #include "loading/picture_file.h"
 #include "loading/picture_memory.h"
 
@@ -38,8 +38,8 @@ const TBitmap* TakeSource(TPicture& Made, const TPicture& picture, const std::st
 
 }  // namespace
 
-HRESULT TPictoreel::MakeTextureFromBitmap(const TBitmap& graphic, bool preScale, int w, int h,
-                                          TComPtr<IGfxTexture>& Texture) {
+HRESULT TPictoreelLoading::MakeTextureFromBitmap(const TBitmap& graphic, bool preScale, int w,
+                                                 int h, TComPtr<IGfxTexture>& Texture) {
   Texture.Reset();
   IGfxDevice* device = Device.Get();
   if (preScale) {
@@ -56,7 +56,7 @@ HRESULT TPictoreel::MakeTextureFromBitmap(const TBitmap& graphic, bool preScale,
                                     gfx::kFilterNone, 0, Texture);
 }
 
-HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
+HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
   // Textures need the device.
   if (!Device) return E_FAIL;
   HRESULT result = E_FAIL;
@@ -182,7 +182,7 @@ HRESULT TPictoreel::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
   return result;
 }
 
-HRESULT TPictoreel::BuildGeometry(TPictoreelImage& Entry) {
+HRESULT TPictoreelLoading::BuildGeometry(TPictoreelImage& Entry) {
   if (!Device) return E_FAIL;
   constexpr uint32_t kLength = sizeof(VertexBlock);
   if (!PictureVertexBuffer &&

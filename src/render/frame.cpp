@@ -4,28 +4,18 @@
 
 #include <algorithm>
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
+#include "model/numbers.h"
 #include "platform/ui/canvas.h"
+#include "render/render.h"
 
-bool TPictoreel::GlowSettled() {
-  if (FImages->Count() == 0 || !FGlow) return true;
-  const TPictoreelImage& sel = FImages->Items(CurrentIndex());
-  // A glow that can never show is settled too: the rolodex and the book show none,
-  // and a picture without the glow mark gets none. Waiting for either would keep
-  // the control drawing forever.
-  if (FAnimationMode == amRoloDex || FAnimationMode == amBook || !sel.ShowGlow) return true;
-  return sel.HasAlternate || sel.GlowAlpha >= 255;
-}
-
-void TPictoreel::OrderAroundSelection(std::vector<int>& Order) {
+void TPictoreelRender::OrderAroundSelection(std::vector<int>& Order) {
   const int s = CurrentIndex();
   const int first = VisibleStart(), end = VisibleEnd();
   for (int i = first; i < end && i < s; ++i) Order.push_back(i);
   for (int i = end - 1; i >= s && i >= first; --i) Order.push_back(i);
 }
 
-void TPictoreel::OrderBand(std::vector<int>& Order) {
+void TPictoreelRender::OrderBand(std::vector<int>& Order) {
   const int s = CurrentIndex();
   const int end = VisibleEnd();
   int B = 0;
@@ -44,7 +34,7 @@ void TPictoreel::OrderBand(std::vector<int>& Order) {
   if (selectedOnTop) Order.push_back(s);
 }
 
-void TPictoreel::OrderTurning(std::vector<int>& Order) {
+void TPictoreelRender::OrderTurning(std::vector<int>& Order) {
   const int s = CurrentIndex();
   const int P = PreviousImage;
   const int end = VisibleEnd();
@@ -59,11 +49,11 @@ void TPictoreel::OrderTurning(std::vector<int>& Order) {
   if (P >= 0 && P < FImages->Count() && FImages->Items(P).TurnedOver) Order.push_back(s);
 }
 
-const std::string& TPictoreel::CaptionText(const TPictoreelImage& Image) const {
+const std::string& TPictoreelRender::CaptionText(const TPictoreelImage& Image) const {
   return FCaptionMode == cmFullPath ? Image.FullCaption() : Image.Caption();
 }
 
-TRect TPictoreel::CaptionRect(const TPictoreelImage& Image) {
+TRect TPictoreelRender::CaptionRect(const TPictoreelImage& Image) {
   if (!CaptionD3DFont || FCaptionMode == cmNone) return {};
   const int c = (FScrollBar->Visible() && FScrollBar->Position() == FCaptionPosition)
                     ? FScrollBar->Height() + 2
@@ -106,14 +96,14 @@ TRect TPictoreel::CaptionRect(const TPictoreelImage& Image) {
   return {x, y, x + w, y + h};
 }
 
-void TPictoreel::DrawCaption(TPictoreelImage& Image) {
+void TPictoreelRender::DrawCaption(TPictoreelImage& Image) {
   if (!CaptionD3DFont || FCaptionMode == cmNone) return;
   const uint32_t colour = platform::D3DColor(FCaptionFont->Color(), 255);
   TRect place = CaptionRect(Image);
   CaptionD3DFont->DrawText(nullptr, CaptionText(Image), place, 0, colour);
 }
 
-void TPictoreel::RenderFrame() {
+void TPictoreelRender::RenderFrame() {
   if (!DeviceReady || FImages->Count() == 0) return;
   CheckDeviceLost();
   if (!DeviceReady || FImages->Count() == 0) return;
@@ -136,7 +126,7 @@ void TPictoreel::RenderFrame() {
   DrawFrame(true);
 }
 
-void TPictoreel::MakeDrawOrder() {
+void TPictoreelRender::MakeDrawOrder() {
   LastDrawOrder.clear();
   switch (FAnimationMode) {
     case amCarousel:
@@ -156,18 +146,18 @@ void TPictoreel::MakeDrawOrder() {
   }
 }
 
-void TPictoreel::RecordBounds() {
+void TPictoreelRender::RecordBounds() {
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const double px = e.PivotX, py = e.PivotY;
-    e.Bounds.left = layout::NearestF(px + (e.PosX - px * e.ScaleX));
-    e.Bounds.top = layout::NearestF(py + (e.PosY - py * e.ScaleY));
-    e.Bounds.width = layout::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
-    e.Bounds.height = layout::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
+    e.Bounds.left = numbers::NearestF(px + (e.PosX - px * e.ScaleX));
+    e.Bounds.top = numbers::NearestF(py + (e.PosY - py * e.ScaleY));
+    e.Bounds.width = numbers::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
+    e.Bounds.height = numbers::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
   }
 }
 
-void TPictoreel::AdvanceFrameState() {
+void TPictoreelRender::AdvanceFrameState() {
   MakeDrawOrder();
   for (const int i : LastDrawOrder) {
     if (i < 0 || i >= FImages->Count()) continue;
@@ -180,7 +170,7 @@ void TPictoreel::AdvanceFrameState() {
   RecordBounds();
 }
 
-void TPictoreel::DrawFrame(bool StepState) {
+void TPictoreelRender::DrawFrame(bool StepState) {
   FramePending = false;
   ++FramesDrawn;
   Device->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer,
@@ -199,13 +189,13 @@ void TPictoreel::DrawFrame(bool StepState) {
   Device->Present();
 }
 
-void TPictoreel::FillBackground() {
+void TPictoreelRender::FillBackground() {
   TCanvas& canvas = Canvas();
   canvas.Brush.Color = FBackColor;
   canvas.FillRect(ClientRect());
 }
 
-void TPictoreel::Paint() {
+void TPictoreelRender::Paint() {
   if (FImages->Count() == 0) {
     FillBackground();
   } else if (!IsLoading()) {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <span>
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
+#include "model/numbers.h"
+#include "render/render.h"
 
 namespace {
 
@@ -26,17 +26,19 @@ void Upload(IGfxVertexBuffer* buffer, std::span<const QuadVertex> block) {
 
 }  // namespace
 
-void TPictoreel::UploadPictureVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block) {
+void TPictoreelRender::UploadPictureVertices(TPictoreelImage& Image,
+                                             std::span<const QuadVertex> Block) {
   (void)Image;
   Upload(PictureVertexBuffer.Get(), Block);
 }
 
-void TPictoreel::UploadGlowVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block) {
+void TPictoreelRender::UploadGlowVertices(TPictoreelImage& Image,
+                                          std::span<const QuadVertex> Block) {
   (void)Image;
   Upload(GlowVertexBuffer.Get(), Block);
 }
 
-TGfxMatrix TPictoreel::WorldTransform(TPictoreelImage& Image) {
+TGfxMatrix TPictoreelRender::WorldTransform(TPictoreelImage& Image) {
   UpdatePivot(Image);
   TGfxMatrix world;
   const TGfxVector2 pivot{Image.PivotX, Image.PivotY};
@@ -46,7 +48,7 @@ TGfxMatrix TPictoreel::WorldTransform(TPictoreelImage& Image) {
   return world;
 }
 
-void TPictoreel::ApplyWorldTransform(TPictoreelImage& Image) {
+void TPictoreelRender::ApplyWorldTransform(TPictoreelImage& Image) {
   Device->SetTransform(gfx::kTransformWorld, WorldTransform(Image));
 }
 
@@ -75,7 +77,7 @@ struct TExtent {
 
 }  // namespace
 
-bool TPictoreel::PictureMayShow(const TPictoreelImage& Image, const TGfxMatrix& World) const {
+bool TPictoreelRender::PictureMayShow(const TPictoreelImage& Image, const TGfxMatrix& World) const {
   const TPictoreelImage::Blocks& v = Image.Vertices;
   TExtent extent;
   // Every block the picture, its reflection and its alternate may be drawn from; vertices
@@ -90,18 +92,18 @@ bool TPictoreel::PictureMayShow(const TPictoreelImage& Image, const TGfxMatrix& 
          extent.top <= static_cast<float>(Height());
 }
 
-void TPictoreel::UpdatePivot(TPictoreelImage& Image) {
+void TPictoreelRender::UpdatePivot(TPictoreelImage& Image) {
   if (FAnimationMode == amImageStrip) {
     Image.PivotX = static_cast<float>(FPictureWidth) / 2.0f;
     int h = FPictureHeight;
     if (FImageMode == imAspectRatio && !Image.AlternateShown) {
       if (Image.SourceHeight != 0 && Image.SourceWidth != 0) {
-        h = layout::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
-                             FPictureHeight);
+        h = numbers::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
+                              FPictureHeight);
       } else if (Image.HasAlternate) {
         h = (Image.AlternateSourceHeight != 0 && Image.AlternateSourceWidth != 0)
-                ? layout::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
-                                   Image.AlternateSourceWidth * FPictureHeight)
+                ? numbers::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
+                                    Image.AlternateSourceWidth * FPictureHeight)
                 : 0;
       }
     }
@@ -109,7 +111,7 @@ void TPictoreel::UpdatePivot(TPictoreelImage& Image) {
   }
 }
 
-void TPictoreel::TakeDeliveredPicture(TPictoreelImage& Image) {
+void TPictoreelRender::TakeDeliveredPicture(TPictoreelImage& Image) {
   if (!Image.LoadedByThread) return;
   // The loader delivered a new picture: its textures, vertices and start place.
   Image.VerticesReady = false;
@@ -126,7 +128,7 @@ void TPictoreel::TakeDeliveredPicture(TPictoreelImage& Image) {
   }
 }
 
-void TPictoreel::DrawPicture(TPictoreelImage& Image, bool StepState) {
+void TPictoreelRender::DrawPicture(TPictoreelImage& Image, bool StepState) {
   if (StepState) TakeDeliveredPicture(Image);
   if (!Image.EntrySprite) return;
   // A picture wholly beside the frame (a long slide passes thousands of them) is not sent
@@ -137,7 +139,7 @@ void TPictoreel::DrawPicture(TPictoreelImage& Image, bool StepState) {
   if (UpdateGlow(Image, StepState)) DrawGlow(Image);
 }
 
-void TPictoreel::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& World) {
+void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& World) {
   const int index = Image.Index();
   const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
   Image.EntrySprite->Begin(gfx::kSpriteAlphaBlend);
@@ -196,7 +198,7 @@ void TPictoreel::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& Worl
   Image.EntrySprite->End();
 }
 
-bool TPictoreel::UpdateGlow(TPictoreelImage& Image, bool Step) {
+bool TPictoreelRender::UpdateGlow(TPictoreelImage& Image, bool Step) {
   // The glow shows only around a flat, unturned picture at rest.
   const TQuadBlock& q = Image.Vertices.PictureQuad;
   const float lh = static_cast<float>(LayoutHeight(Image));
@@ -211,7 +213,7 @@ bool TPictoreel::UpdateGlow(TPictoreelImage& Image, bool Step) {
   if (!Step) return true;
   if (FGlowAnimation) {
     const int a = Image.GlowAlpha;
-    int next = layout::NearestF(a + std::abs(a - 255) / static_cast<double>(StepDivisor()));
+    int next = numbers::NearestF(a + std::abs(a - 255) / static_cast<double>(StepDivisor()));
     // Once the rounded step no longer moves the value, it moves by one, so that the
     // fade always ends at 255.
     if (next <= a && a < 255) next = a + 1;
@@ -225,7 +227,7 @@ bool TPictoreel::UpdateGlow(TPictoreelImage& Image, bool Step) {
   return true;
 }
 
-void TPictoreel::DrawGlow(TPictoreelImage& Image) {
+void TPictoreelRender::DrawGlow(TPictoreelImage& Image) {
   if (!SceneSprite) return;
   SceneSprite->Begin(gfx::kSpriteAlphaBlend);
   ApplyWorldTransform(Image);
@@ -239,7 +241,7 @@ void TPictoreel::DrawGlow(TPictoreelImage& Image) {
   SceneSprite->End();
 }
 
-void TPictoreel::DrawScrollBar() {
+void TPictoreelRender::DrawScrollBar() {
   TPictoreelScrollBar& bar = *FScrollBar;
   if (!bar.Visible() || !bar.ScrollBarSprite) return;
   bar.ScrollBarSprite->Begin(gfx::kSpriteAlphaBlend);

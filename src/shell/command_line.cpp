@@ -1,6 +1,6 @@
 #include "shell/command_line.h"
 
-#include "carousel/picture_names.h"
+#include "model/picture_names.h"
 #include "platform/fs/find_files.h"
 
 namespace shell {

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "model/vertex.h"
 #include "platform/app/forms.h"
 #include "platform/app/headless_host.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_faults.h"
-#include "render/vertex.h"
 #include "support/app_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The scroll bar's device objects, placement and 30 coloured vertices, and the
 // slide's place along its track.
 
-#include "carousel/pictoreel.h"
+#include "geometry/geometry.h"
 
-void TPictoreel::BuildScrollBar() {
+void TPictoreelGeometry::BuildScrollBar() {
   TPictoreelScrollBar& bar = *FScrollBar;
   if (!bar.Visible() || !DeviceReady || !Device) return;
   if (!bar.ScrollBarVertexBuffer &&
@@ -96,7 +96,7 @@ void TPictoreel::BuildScrollBar() {
   SetSlidePos(IndexToSlidePos(CurrentIndex()));
 }
 
-float TPictoreel::IndexToSlidePos(int index) {
+float TPictoreelGeometry::IndexToSlidePos(int index) {
   const TPictoreelScrollBar& bar = *FScrollBar;
   const float x0 = bar.X(5);
   const float span =
@@ -109,7 +109,7 @@ float TPictoreel::IndexToSlidePos(int index) {
   return x0;
 }
 
-void TPictoreel::SetSlidePos(float x) {
+void TPictoreelGeometry::SetSlidePos(float x) {
   TPictoreelScrollBar& bar = *FScrollBar;
   const float x5 = bar.X(5);
   if (x < x5 || x > static_cast<float>(bar.Width() - bar.SlideWidth()) - x5) return;

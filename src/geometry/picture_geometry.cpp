@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "carousel/pictoreel.h"
-#include "layout/numbers.h"
+#include "geometry/geometry.h"
+#include "model/numbers.h"
 
 namespace {
 
@@ -21,20 +21,21 @@ void Put(Block& block, int i, float x, float y, uint32_t colour, float u, float 
 
 }  // namespace
 
-void TPictoreel::BuildPictureQuad(TPictoreelImage& Image, TQuadBlock& Block, bool Alternate) {
+void TPictoreelGeometry::BuildPictureQuad(TPictoreelImage& Image, TQuadBlock& Block,
+                                          bool Alternate) {
   const float W = static_cast<float>(FPictureWidth);
   int h = FPictureHeight;
   if (FImageMode == imAspectRatio) {
     if (!Alternate) {
       const bool stripCell = FAnimationMode == amImageStrip && Image.Index() != CurrentIndex();
       if (!stripCell && Image.SourceHeight != 0 && Image.SourceWidth != 0) {
-        h = layout::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
-                             FPictureHeight);
+        h = numbers::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
+                              FPictureHeight);
       }
     } else if (Image.HasAlternate && Image.AlternateSourceHeight != 0 &&
                Image.AlternateSourceWidth != 0) {
-      h = layout::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
-                           Image.AlternateSourceWidth * FPictureHeight);
+      h = numbers::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
+                            Image.AlternateSourceWidth * FPictureHeight);
     }
   }
   const float H = static_cast<float>(h);
@@ -53,7 +54,7 @@ void TPictoreel::BuildPictureQuad(TPictoreelImage& Image, TQuadBlock& Block, boo
   Image.AlternateShown = false;
 }
 
-void TPictoreel::BuildGlowFrame(TPictoreelImage& Image) {
+void TPictoreelGeometry::BuildGlowFrame(TPictoreelImage& Image) {
   const float S = static_cast<float>(FGlowSize);
   const float W = static_cast<float>(FPictureWidth);
   const float H = static_cast<float>(LayoutHeight(Image));
@@ -80,7 +81,7 @@ void TPictoreel::BuildGlowFrame(TPictoreelImage& Image) {
   Put(f, 15, W + S, H + S, outer, u0, v0);
 }
 
-void TPictoreel::ConeExtent(TPictoreelImage& Image) {
+void TPictoreelGeometry::ConeExtent(TPictoreelImage& Image) {
   const double W = static_cast<double>(Width());
   const double PW = static_cast<double>(FPictureWidth);
   const double t = 0.45 / (2.0 * W / PW);

@@ -1,5 +1,5 @@
+#include "model/vertex.h"
 #include "platform/memory/slab.h"
-#include "render/vertex.h"
 
 namespace vertex_storage {
 namespace {

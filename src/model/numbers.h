@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace layout {
+namespace numbers {
 
 // Nearest integer, halves to the even neighbour (the FPU's default rounding).
 // Values beyond the int range give its nearest end.
@@ -42,4 +42,4 @@ inline float SafeDiv(float a, float b) {
   return a / (b == 0.0f ? 1.0f : b);
 }
 
-}  // namespace layout
+}  // namespace numbers

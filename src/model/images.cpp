@@ -1,12 +1,12 @@
 // Picture entries and their collection.
 
-#include "carousel/images.h"
+#include "model/images.h"
 
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 
-#include "carousel/pictoreel.h"
+#include "model/model.h"
 
 // --- entry ----------------------------------------------------------------------------------
 

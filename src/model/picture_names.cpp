@@ -1,4 +1,4 @@
-#include "carousel/picture_names.h"
+#include "model/picture_names.h"
 
 #include <array>
 #include <string_view>

@@ -3,25 +3,24 @@
 // geometry and the device objects it owns. The carousel builds and draws it.
 
 #include <cstdint>
+#include <functional>
 
-#include "carousel/enums.h"
+#include "model/enums.h"
+#include "model/vertex.h"
 #include "platform/gfx/gfx.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/component.h"
-#include "render/vertex.h"
-
-class TPictoreel;
 
 class TPictoreelScrollBar : public TPersistent {
  public:
-  explicit TPictoreelScrollBar(TPictoreel* owner);
+  // `changed` runs after a setter stored a changed value (the carousel rebuilds the bar and
+  // asks for a frame).
+  explicit TPictoreelScrollBar(std::function<void()> changed = {});
   ~TPictoreelScrollBar() override;
 
   // Copies another scroll bar's properties through the setters (so each changed
   // value rebuilds and redraws); SlideAlpha is not copied. Other classes are ignored.
   void Assign(const TObject* source) override;
-
-  TPictoreel* Owner() const { return owner_; }
 
   // --- published properties; every setter stores a changed value, then (unless the
   // carousel is loading) rebuilds the bar and asks for a frame ----------------------
@@ -83,7 +82,7 @@ class TPictoreelScrollBar : public TPersistent {
   void Store(T& field, T value);
   void Changed();
 
-  TPictoreel* owner_;
+  std::function<void()> changed_;
   TColor FArrowColor = clBtnHighlight;
   TColor FColor = clBlue;
   uint8_t FColorAlpha = 125;

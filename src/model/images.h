@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "carousel/enums.h"
+#include "model/enums.h"
+#include "model/vertex.h"
 #include "platform/gfx/gfx.h"
 #include "platform/memory/slab.h"
 #include "platform/ui/component.h"
 #include "platform/ui/picture.h"
-#include "render/vertex.h"
 
-class TPictoreel;
+class TPictoreelModel;
 class TPictoreelImages;
 
 // Screen rectangle of a picture as left, top, width, height.
@@ -41,7 +41,7 @@ class TPictoreelImage : public TPersistent {
   // it is fixed when the entry is added).
   int Index() const;
   int ID() const { return id_; }
-  TPictoreel* Owner() const { return owner; }
+  TPictoreelModel* Owner() const { return owner; }
 
   // --- published properties ---------------------------------------------------------
   TPicture& AlternatePicture() { return FAlternatePicture; }
@@ -97,7 +97,7 @@ class TPictoreelImage : public TPersistent {
   bool TurningLeft = false, TurningRight = false;
   bool BecomingSelected = false, BecomingUnselected = false;
   // The carousel that owns the collection.
-  TPictoreel* owner = nullptr;
+  TPictoreelModel* owner = nullptr;
   uint8_t GlowAlpha = 0;
   float PosX = 0, PosY = 0;
   int32_t StripColumn = 0, StripRow = 0;
@@ -109,7 +109,7 @@ class TPictoreelImage : public TPersistent {
   double TargetX = 0, TargetY = 0, TargetScaleX = 0, TargetScaleY = 0;
   TComPtr<IGfxTexture> Texture, AlternateTexture;
   // Seven vertex blocks, each read as 400 vertices; storage is made only for the
-  // vertices an arrangement or a drawing writes (render/vertex.h).
+  // vertices an arrangement or a drawing writes (model/vertex.h).
   struct Blocks {
     TConeBlock ConeStrip, ConeMirrorStrip;
     TQuadBlock PictureQuad;
@@ -184,7 +184,7 @@ class TPictoreelImage : public TPersistent {
 // The owned, index-addressed collection of entries.
 class TPictoreelImages : public TPersistent {
  public:
-  explicit TPictoreelImages(TPictoreel* owner) : owner_(owner) {}
+  explicit TPictoreelImages(TPictoreelModel* owner) : owner_(owner) {}
   ~TPictoreelImages() override;
   TPictoreelImages(const TPictoreelImages&) = delete;
   TPictoreelImages& operator=(const TPictoreelImages&) = delete;
@@ -201,7 +201,7 @@ class TPictoreelImages : public TPersistent {
   // rejected with std::invalid_argument.
   void Assign(const TObject* source) override;
   int IndexOf(const TPictoreelImage* item) const;
-  TPictoreel* Owner() const { return owner_; }
+  TPictoreelModel* Owner() const { return owner_; }
 
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate() { --updateCount_; }
@@ -211,7 +211,7 @@ class TPictoreelImages : public TPersistent {
   std::function<void(TObject* Sender)> OnChange;
 
  private:
-  TPictoreel* owner_;
+  TPictoreelModel* owner_;
   // The entries live in the slab, in index order; items_ addresses them.
   platform::TSlab slab_{sizeof(TPictoreelImage), alignof(TPictoreelImage)};
   std::vector<TPictoreelImage*> items_;

@@ -1,9 +1,11 @@
-#include "render/scroll_bar.h"
+#include "model/scroll_bar.h"
 
-#include "carousel/pictoreel.h"
-#include "carousel/property_ranges.h"
+#include <utility>
 
-TPictoreelScrollBar::TPictoreelScrollBar(TPictoreel* owner) : owner_(owner) {}
+#include "model/property_ranges.h"
+
+TPictoreelScrollBar::TPictoreelScrollBar(std::function<void()> changed)
+    : changed_(std::move(changed)) {}
 
 TPictoreelScrollBar::~TPictoreelScrollBar() = default;
 
@@ -15,10 +17,7 @@ void TPictoreelScrollBar::Store(T& field, T value) {
 }
 
 void TPictoreelScrollBar::Changed() {
-  if (!owner_ || owner_->IsLoading()) return;
-  owner_->BuildScrollBar();
-  owner_->SetAnimating(true);
-  owner_->RenderFrame();
+  if (changed_) changed_();
 }
 
 void TPictoreelScrollBar::SetArrowColor(TColor v) {

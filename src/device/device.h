@@ -1,0 +1,27 @@
+#pragma once
+// The graphics device of the carousel: created with its presentation parameters and the
+// caption font, and every device object released on a lost device or at the end.
+
+#include "model/model.h"
+#include "platform/gfx/gfx.h"
+
+class TPictoreelDevice : public TPictoreelModel {
+ public:
+  using TPictoreelModel::TPictoreelModel;
+
+  // Creates the device (hardware vertex processing first, software as the fallback) and
+  // the caption font.
+  HRESULT InitDevice();
+  void BuildPresentParameters(TGfxPresentParameters& Params);
+  void CreateFonts();
+  // Releases the entries' textures, the scroll bar's and the shared device objects; with
+  // includeDevice also the scene sprite, the device and the graphics system.
+  void ReleaseResources(bool includeDevice);
+
+  TComPtr<IGfxSystem> Direct3D;
+  TComPtr<IGfxDevice> Device;
+  bool DeviceReady = false;
+  TComPtr<IGfxFont> CaptionD3DFont;
+  TComPtr<IGfxSprite> SceneSprite;
+  TComPtr<IGfxVertexBuffer> PictureVertexBuffer, GlowVertexBuffer;
+};

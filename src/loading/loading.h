@@ -1,0 +1,91 @@
+#pragma once
+// Pictures to textures: the load and quality policies, the decoded pictures kept in bounded
+// memory, the entries' start places, and the loader thread that decodes the files.
+
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "geometry/geometry.h"
+#include "loading/loader_thread.h"
+#include "loading/picture_memory.h"
+#include "platform/ui/bitmap.h"
+
+class TPictoreelLoading : public TPictoreelGeometry {
+ public:
+  using TPictoreelGeometry::TPictoreelGeometry;
+  ~TPictoreelLoading() override;
+
+  // --- textures and load policies ---------------------------------------------------------
+  // Makes the entry's textures from its picture sources at the quality policy's sizes;
+  // QualityIndex is the entry that gets full-size textures under iqSelected (-1: none).
+  HRESULT LoadTextures(TPictoreelImage& Entry, int QualityIndex);
+  // Makes the shared vertex buffers when missing and builds the entry's vertex blocks.
+  HRESULT BuildGeometry(TPictoreelImage& Entry);
+  void EnsureImageReady(TPictoreelImage& Entry);
+  void LoadVisibleImages();
+  void SwitchFullQuality(int Index);
+  // The full-size textures of a switch that waited for a burst of input to end go
+  // to the selected entry (the frame calls it); nothing while input still waits.
+  void FinishDeferredQualitySwitch();
+  void FinishQualitySwitch(int Index);
+
+  // --- decoded pictures in bounded memory ---------------------------------------------------
+  // Makes Texture from a bitmap: pre-scaled to Width x Height when asked, else at its own size.
+  HRESULT MakeTextureFromBitmap(const TBitmap& Graphic, bool PreScale, int Width, int Height,
+                                TComPtr<IGfxTexture>& Texture);
+  // What a decode of the entry's queued file asks for under the current properties; Full
+  // when its main texture is due at the picture's own size.
+  TLoaderDecode LoaderDecodeFor(const TPictoreelImage& Entry, bool Full) const;
+  // Hands the entry a picture the loader decoded (null: the file could not be decoded);
+  // OwnWidth x OwnHeight is the file's own size, Reduced tells a reduced decode, CellCopy is
+  // the picture already shrunk to the cell by the worker (TLoaderPicture::cellCopy), or null.
+  void TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture, int OwnWidth,
+                         int OwnHeight, bool Reduced, std::unique_ptr<TBitmap> CellCopy = nullptr);
+  // Decodes the entry's released picture again, on the window thread.
+  void RestoreLoaderPicture(TPictoreelImage& Entry);
+  // The full-size picture the loader decoded for an entry whose main texture is due at the
+  // picture's own size: that texture is made from it; the entry keeps its reduced picture.
+  void TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture);
+  // Releases the loader's decoded pixels of the entries outside the window.
+  void ReleaseDecodedPictures();
+  // The entry's loader pixels go (its textures stay); they are decoded again when needed.
+  void ReleaseLoaderPicture(TPictoreelImage& Entry);
+  // Whether an entry of the window waits for its full-size decode.
+  bool FullPicturePending();
+
+  // --- start places: every entry, one entry, and the fields they set ------------------------
+  void PlaceAllImages();
+  void PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X0, float Y0, int Index);
+  void SetStartPlace(TPictoreelImage& Entry, float X, float Y, float TX, float TY);
+
+  // --- the loader thread ------------------------------------------------------------------------
+  void StartLoaderThread();
+  void StopLoaderThread();
+  // The loader's end notification (window thread).
+  void LoaderThreadTerminated();
+  void LoaderWorkChanged() override;
+  // The loader delivered the selected entry's picture: the control selects it again, so that
+  // the arrangement is laid out with the picture's real proportions.
+  virtual void SelectedPictureArrived(int Index) = 0;
+  // Hands the loader's free workers work from the window in view now.
+  void FeedLoader();
+  // Whether the window in view moved since the loader last handed out work, or a jump asks
+  // it to start again.
+  bool LoaderWindowMoved();
+
+  // --- state ------------------------------------------------------------------------------------
+  // The entry that held full-size textures when a quality switch began to wait for
+  // a burst of input to end; -1 when no switch waits.
+  int32_t DeferredQualityFrom = -1;
+  // The image strip's next start place.
+  int32_t StripCursorColumn = 0, StripCursorRow = 0;
+  std::unique_ptr<TImageLoaderThread> LoaderThread;
+  bool LoaderFinished = false;
+  bool RestartLoadPass = false;
+  // Decoding threads of the next loader started; 0 for one fewer than the cores (at least one).
+  int LoaderWorkers = 0;
+  // Runs on a loader worker before each decode, when set before the loader starts (tests hold
+  // the workers in the middle of their work with it).
+  std::function<void()> LoaderBeforeDecode;
+};

@@ -1,0 +1,201 @@
+#pragma once
+// The carousel's model: its published settings and events, its entries, the selection with
+// the window in view, and the rest flags. It draws nothing, owns no device and runs no timer.
+//
+// The control is built as a stack of stages, each a class deriving from the one below and
+// owning its own state, so that each stage sees only the stages below it:
+//   model/      settings, events, entries, selection and the window in view   TPictoreelModel
+//   device/     the graphics device and its shared objects                    TPictoreelDevice
+//   geometry/   vertex blocks of the pictures, the cone extents, the scroll bar TPictoreelGeometry
+//   loading/    textures, load policies, start places, the loader thread      TPictoreelLoading
+//   layout/     target places of the arrangements and the steps towards them  TPictoreelLayout
+//   render/     frames drawn from the state                                   TPictoreelRender
+//   animation/  the arrangement timers' ticks: steps, then a frame            TPictoreelAnimation
+//   input/      keys, mouse and the commands they give                        TPictoreelInput
+//   carousel/   TPictoreel: the published face, setters and the life cycle    TPictoreel
+// Three requests go the other way, each through a virtual function: the entries ask the
+// control to start over (Reinitialize) and the loader to look for work again
+// (LoaderWorkChanged), and the loader reports the selected entry's picture
+// (TPictoreelLoading::SelectedPictureArrived).
+// Everything runs on the window thread, except the loader's decoding.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/enums.h"
+#include "model/events.h"
+#include "model/images.h"
+#include "model/scroll_bar.h"
+#include "platform/ui/colors.h"
+#include "platform/ui/control.h"
+#include "platform/ui/font.h"
+#include "platform/ui/picture.h"
+
+class TPictoreelModel : public TCustomControl {
+ public:
+  explicit TPictoreelModel(TComponent* owner);
+  ~TPictoreelModel() override;
+
+  // --- requests of the entries and the settings to the control ---------------------------
+  // Starts the display over: after a lost device or a changed entry picture.
+  virtual void Reinitialize() = 0;
+  // Entries were queued, a texture waits for its full-size picture or the window in view
+  // moved: the loader looks for work again (through the window thread's queue).
+  virtual void LoaderWorkChanged() = 0;
+
+  // AtRest := not value: a frame is due although nothing moves.
+  void SetAnimating(bool value);
+  // ZoomAtRest and FlipAtRest := not value.
+  void SetEffectsAnimating(bool value);
+
+  // --- published properties (the setters are the control's) ------------------------------
+  const std::string& Version() const { return VersionText; }
+  bool AllowInteraction() const { return FAllowInteraction; }
+  TPictoreelAnimationMode AnimationMode() const { return FAnimationMode; }
+  int32_t AnimationFactor() const { return FAnimationFactor; }
+  float SelectedScaleFactor() const { return FSelectedScaleFactor; }
+  TColor BackColor() const { return FBackColor; }
+  TFont& CaptionFont() { return *FCaptionFont; }
+  const TFont& CaptionFont() const { return *FCaptionFont; }
+  int32_t CaptionLeft() const { return FCaptionLeft; }
+  int32_t CaptionTop() const { return FCaptionTop; }
+  TPictoreelPosition CaptionPosition() const { return FCaptionPosition; }
+  TPicture& DefaultPicture() { return *FDefaultPicture; }
+  TPicture& DefaultAlternatePicture() { return *FDefaultAlternatePicture; }
+  TPictoreelImages& Images() { return *FImages; }
+  const TPictoreelImages& Images() const { return *FImages; }
+  TPictoreelImageQuality ImageQuality() const { return FImageQuality; }
+  TPictoreelImageMode ImageMode() const { return FImageMode; }
+  int32_t ImageRowCount() const { return FImageRowCount; }
+  int32_t ImageStripMargin() const { return FImageStripMargin; }
+  TPictoreelImageStripPosition ImageStripPosition() const { return FImageStripPosition; }
+  TPictoreelImageLoading ImageLoading() const { return FImageLoading; }
+  int32_t ImageSelected() const { return FImageSelected; }
+  bool KeyboardLookup() const { return FKeyboardLookup; }
+  bool Mirror() const { return FMirror; }
+  TColor MirrorColor() const { return FMirrorColor; }
+  uint8_t MirrorTopAlpha() const { return FMirrorTopAlpha; }
+  uint8_t MirrorBottomAlpha() const { return FMirrorBottomAlpha; }
+  bool GlowAnimation() const { return FGlowAnimation; }
+  bool Glow() const { return FGlow; }
+  TColor GlowColor() const { return FGlowColor; }
+  int32_t GlowSize() const { return FGlowSize; }
+  int32_t PictureWidth() const { return FPictureWidth; }
+  int32_t PictureHeight() const { return FPictureHeight; }
+  int32_t PictureWidthZoomed() const { return FPictureWidthZoomed; }
+  int32_t PictureHeightZoomed() const { return FPictureHeightZoomed; }
+  int32_t PictureDistance() const { return FPictureDistance; }
+  int32_t SlideOutDistance() const { return FSlideOutDistance; }
+  int32_t SkewPercentage() const { return FSkewPercentage; }
+  TPictoreelCaptionMode CaptionMode() const { return FCaptionMode; }
+  TPictoreelScrollBar& ScrollBar() { return *FScrollBar; }
+  const TPictoreelScrollBar& ScrollBar() const { return *FScrollBar; }
+
+  // --- published events ---------------------------------------------------------------------
+  TPictoreelImageEvent OnImageClick;
+  TPictoreelImageLeftClickEvent OnImageLeftClick;
+  TPictoreelImageRightClickEvent OnImageRightClick;
+  TPictoreelDblClickEvent OnImageDblClick;
+  TPictoreelImageEvent OnAlternateImageClick;
+  TPictoreelAlternateImageLeftClickEvent OnAlternateImageLeftClick;
+  TPictoreelAlternateImageRightClickEvent OnAlternateImageRightClick;
+  TPictoreelImageChangedEvent OnImageChanged;
+  TPictoreelImageCustomDrawEvent OnImageCustomDraw;
+  TPictoreelImageCustomDrawEvent OnImageCustomAlternateDraw;
+  TPictoreelImageLoadedEvent OnImageLoaded;
+  TPictoreelImageSelectedEvent OnImageSelected;
+  TPictoreelImageZoomedEvent OnImageZoomed;
+  TPictoreelImageZoomedEvent OnImageUnZoom;
+
+  // --- folder scan ------------------------------------------------------------------------------
+  // Appends one queued entry for every name matching a wildcard path.
+  void AddFolder(const std::string& pattern);
+  // Appends one queued entry for a file.
+  void AddPictureFile(const std::string& fullPath);
+  // Appends one queued entry for every picture file of `folder` (see IsPictureFileName), in
+  // name order; a folder without '/' at the end gets one.
+  void AddPictureFolder(const std::string& folder);
+
+  // --- the selection and the window in view -------------------------------------------------
+  // The selected index, clamped to the collection (ImageSelected is corrected when beyond it).
+  int CurrentIndex();
+  // The first picture the arrangement shows, and the window of entries drawn and loaded.
+  int FirstInView();
+  int VisibleStart();
+  int VisibleEnd();
+  // The height of a picture in layout units (the aspect ratio applied as the mode says).
+  int LayoutHeight(const TPictoreelImage& Image);
+  // The entry's screen rectangle as last recorded.
+  TRect ImageBounds(const TPictoreelImage& image) const;
+
+  // --- event raisers: each raises its event when a handler is assigned -----------------------
+  // The nine a subclass can override, in this order.
+  virtual void DoAlternateImageClick(int Image, bool& AllowZoom, IGfxDevice* device);
+  virtual void DoAlternateImageLeftClick(int Image, bool& AllowZoom, IGfxDevice* device);
+  virtual void DoAlternateImageRightClick(int Image, bool& AllowAlternate, IGfxDevice* device);
+  virtual void DoImageUnZoom(int Image, const TRect& ImageRectangle);
+  virtual void DoImageZoomed(int Image, const TRect& ImageRectangle);
+  virtual void DoImageDblClick(int Image);
+  virtual void DoImageSelected(int Image, const TRect& ImageRectangle);
+  virtual void DoImageLeftClick(int Image, bool& AllowZoom, IGfxDevice* device);
+  virtual void DoImageRightClick(int Image, bool& AllowAlternate, IGfxDevice* device);
+  void DoImageClick(int Image, bool& AllowZoom, IGfxDevice* device);
+  void DoImageCustomDraw(int Image, TBitmap& Picture);
+  void DoImageCustomAlternateDraw(int Image, TBitmap& Picture);
+  void DoImageLoaded(int Image, bool alternate);
+  void DoImageChanged(int previousImage, int currentImage, IGfxDevice* device);
+
+  // --- state ------------------------------------------------------------------------------------
+  std::string VersionText;
+  // The selection before the last one, and the one the window in view last followed.
+  int32_t PreviousImage = 0;
+  int32_t PreviousWindowImage = 0;
+  // One past the last entry of the window in view, and the window's size at the start.
+  int32_t WindowEnd = 9;
+  int32_t InitialWindow = 9;
+  // Rest flags: nothing moves, no zoom runs, no flip runs.
+  bool AtRest = false;
+  bool ZoomAtRest = true;
+  bool FlipAtRest = true;
+
+ protected:
+  // Calls an event's handler, when one is assigned and destruction has not begun.
+  template <class Handler, class... Args>
+  void Raise(const Handler& handler, Args&&... args);
+
+  // Published property storage, with the designed defaults.
+  bool FAllowInteraction = true;
+  TPictoreelAnimationMode FAnimationMode = amCarousel;
+  int32_t FAnimationFactor = 15;
+  float FSelectedScaleFactor = 2.0f;
+  TColor FBackColor = clGray;
+  std::unique_ptr<TFont> FCaptionFont;
+  int32_t FCaptionLeft = 0, FCaptionTop = 0;
+  TPictoreelPosition FCaptionPosition = spBottomCenter;
+  std::unique_ptr<TPicture> FDefaultPicture, FDefaultAlternatePicture;
+  std::unique_ptr<TPictoreelImages> FImages;
+  TPictoreelImageQuality FImageQuality = iqSelected;
+  TPictoreelImageMode FImageMode = imNormal;
+  int32_t FImageRowCount = 3;
+  int32_t FImageStripMargin = 30;
+  TPictoreelImageStripPosition FImageStripPosition = ispAuto;
+  TPictoreelImageLoading FImageLoading = ilLoadOnDemand;
+  int32_t FImageSelected = 0;
+  bool FKeyboardLookup = false;
+  bool FMirror = true;
+  TColor FMirrorColor = clWhite;
+  uint8_t FMirrorTopAlpha = 50;
+  uint8_t FMirrorBottomAlpha = 0;
+  bool FGlowAnimation = true;
+  bool FGlow = false;
+  TColor FGlowColor = clWhite;
+  int32_t FGlowSize = 4;
+  int32_t FPictureWidth = 200, FPictureHeight = 200;
+  int32_t FPictureWidthZoomed = 350, FPictureHeightZoomed = 350;
+  int32_t FPictureDistance = 70;
+  int32_t FSlideOutDistance = 50;
+  int32_t FSkewPercentage = 80;
+  TPictoreelCaptionMode FCaptionMode = cmFileName;
+  std::unique_ptr<TPictoreelScrollBar> FScrollBar;
+};
