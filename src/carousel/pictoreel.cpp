@@ -11,7 +11,6 @@
 TPictoreel::TPictoreel(TComponent* owner) : TPictoreelInput(owner) {
   SetBounds(Left(), Top(), 640, 480);
   SetTabStop(true);
-  DoubleBuffered = true;
 
   TTimerService& timers = TApplication::Instance().Timers();
   // Each tick runs as many motion steps as the time since the previous one calls for.

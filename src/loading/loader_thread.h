@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/app/thread.h"
+#include "platform/app/thread_priority.h"
 #include "platform/app/worker_pool.h"
 
 class TPictoreelLoading;

@@ -10,10 +10,8 @@
 
 // --- entry ----------------------------------------------------------------------------------
 
-TPictoreelImage::TPictoreelImage(TPictoreelImages& collection, int id)
-    : collection_(&collection), id_(id) {
+TPictoreelImage::TPictoreelImage(TPictoreelImages& collection, int id) : id_(id) {
   owner = collection.Owner();
-  GlowAlpha = 255;
   FCaption.clear();
 }
 
@@ -152,13 +150,6 @@ void TPictoreelImages::Clear() {
     last->~TPictoreelImage();
   }
   slab_.Release();
-}
-
-int TPictoreelImages::IndexOf(const TPictoreelImage* item) const {
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i] == item) return static_cast<int>(i);
-  }
-  return -1;
 }
 
 void TPictoreelImages::Assign(const TObject* source) {

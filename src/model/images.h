@@ -36,7 +36,6 @@ class TPictoreelImage : public TPersistent {
   // an object of another class is ignored.
   void Assign(const TObject* source) override;
 
-  TPictoreelImages& Collection() const { return *collection_; }
   // Position in the collection (entries are only ever appended or all cleared, so
   // it is fixed when the entry is added).
   int Index() const;
@@ -98,7 +97,7 @@ class TPictoreelImage : public TPersistent {
   bool BecomingSelected = false, BecomingUnselected = false;
   // The carousel that owns the collection.
   TPictoreelModel* owner = nullptr;
-  uint8_t GlowAlpha = 0;
+  uint8_t GlowAlpha = 255;
   float PosX = 0, PosY = 0;
   int32_t StripColumn = 0, StripRow = 0;
   bool NormalScaleDone = false, SelectedScaleDone = false, SkewLeftDone = false,
@@ -168,7 +167,6 @@ class TPictoreelImage : public TPersistent {
   void ReinitializeCarousel();
 
   friend class TPictoreelImages;
-  TPictoreelImages* collection_;
   int id_;
   int index_ = 0;
   // Held in the entry itself: a hundred thousand entries are that many fewer allocations.
@@ -200,7 +198,6 @@ class TPictoreelImages : public TPersistent {
   // Replaces the entries by copies of another collection's; any other source is
   // rejected with std::invalid_argument.
   void Assign(const TObject* source) override;
-  int IndexOf(const TPictoreelImage* item) const;
   TPictoreelModel* Owner() const { return owner_; }
 
   void BeginUpdate() { ++updateCount_; }

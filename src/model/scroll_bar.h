@@ -65,10 +65,8 @@ class TPictoreelScrollBar : public TPersistent {
 
   // --- geometry and device objects (built by the carousel) ---------------------------
   VertexBlock Vertices{};
-  QuadVertex* UploadTarget = nullptr;
   TComPtr<IGfxSprite> ScrollBarSprite;
   TComPtr<IGfxVertexBuffer> ScrollBarVertexBuffer;
-  float WorldMatrix[16] = {};
   float TranslationX = 0, TranslationY = 0;
   float ScalingCentreX = 0, ScalingCentreY = 0;
   float ScalingX = 0, ScalingY = 0;

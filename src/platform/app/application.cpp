@@ -23,10 +23,6 @@ TApplication::~TApplication() {
   g_current = previous_;
 }
 
-TApplication* TApplication::Current() {
-  return g_current;
-}
-
 TApplication& TApplication::Instance() {
   if (!g_current) {
     std::fputs(
@@ -70,5 +66,4 @@ void TApplication::RunStartupList() {
     action();
   }
   startup_.clear();
-  startupDone_ = true;
 }

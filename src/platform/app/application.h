@@ -23,7 +23,6 @@ class TApplication {
 
   // The current application; fails loudly when none was created.
   static TApplication& Instance();
-  static TApplication* Current();
 
   TClock& Clock() { return *clock_; }
   // The manual clock, or null when time is real.
@@ -41,7 +40,6 @@ class TApplication {
   // Start-up actions run once, in registration order, by RunStartupList.
   void RegisterStartup(std::function<void()> action);
   void RunStartupList();
-  bool StartupDone() const { return startupDone_; }
 
   // Links between components do nothing until dispatch is active.
   bool LinksActive() const { return linksActive_; }
@@ -63,7 +61,6 @@ class TApplication {
   TWindowThreadQueue queue_;
   TFrameStats frameStats_;
   std::vector<std::function<void()>> startup_;
-  bool startupDone_ = false;
   bool linksActive_ = false;
   bool terminated_ = false;
   bool inputPending_ = false;

@@ -15,17 +15,8 @@ void TForm::SetCaption(const std::string& caption) {
   if (TWindowHost* host = Host()) host->SetCaption(caption);
 }
 
-void TForm::SetFrame(int horizontal, int vertical) {
-  frameH_ = std::max(0, horizontal);
-  frameV_ = std::max(0, vertical);
-  clientWidth_ = std::max(0, Width() - frameH_);
-  clientHeight_ = std::max(0, Height() - frameV_);
-  AlignControls();
-}
-
 void TForm::SetBounds(int left, int top, int width, int height) {
   const bool sized = width != Width() || height != Height();
-  if (windowState_ == wsNormal) restored_ = {left, top, left + width, top + height};
   clientWidth_ = std::max(0, width - frameH_);
   clientHeight_ = std::max(0, height - frameV_);
   TWinControl::SetBounds(left, top, width, height);
@@ -57,7 +48,6 @@ void TForm::HostResized(int left, int top, int outerWidth, int outerHeight, int 
                      clientWidth != clientWidth_ || clientHeight != clientHeight_;
   clientWidth_ = clientWidth;
   clientHeight_ = clientHeight;
-  if (state == wsNormal) restored_ = {left, top, left + outerWidth, top + outerHeight};
   TWinControl::SetBounds(left, top, outerWidth, outerHeight);
   if (sized) AlignControls();
 }

@@ -27,22 +27,15 @@ class TForm : public TWinControl {
   TFont& Font() { return font_; }
   bool ParentFont = false;
   int AlphaBlendValue = 255;
-  int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
 
   // The client area lies inside the frame the host reports.
   TRect ClientRect() const override { return {0, 0, clientWidth_, clientHeight_}; }
-  int ClientWidth() const { return clientWidth_; }
-  int ClientHeight() const { return clientHeight_; }
-  // Size before maximizing, restored by the host.
-  TRect RestoredBounds() const { return restored_; }
 
   // Creates the window hidden and registers the start-up action that shows it.
   void CreateMainWindow();
   // The host reports the window's outer bounds and client size after a change.
   void HostResized(int left, int top, int outerWidth, int outerHeight, int clientWidth,
                    int clientHeight, TWindowState state);
-  // Frame thickness between the outer and client sizes, as the host knows it.
-  void SetFrame(int horizontal, int vertical);
   bool Shown() const { return shown_; }
 
   TNotifyEvent OnStart;
@@ -58,7 +51,6 @@ class TForm : public TWinControl {
   TFont font_;
   int clientWidth_ = 0, clientHeight_ = 0;
   int frameH_ = 0, frameV_ = 0;
-  TRect restored_;
   bool shown_ = false;
 };
 

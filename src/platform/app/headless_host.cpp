@@ -45,7 +45,3 @@ void THeadlessHost::Paint() {
   invalid_ = false;
   if (form_) form_->PaintTree(surface_.Canvas());
 }
-
-void THeadlessHost::PaintIfNeeded() {
-  if (invalid_) Paint();
-}

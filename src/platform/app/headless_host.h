@@ -18,8 +18,6 @@ class THeadlessHost final : public TWindowHost {
 
   // Makes form this host's top-level window.
   void Attach(TForm& form);
-  // Paints the control tree onto the surface if a repaint was asked for.
-  void PaintIfNeeded();
   // Paints the control tree now.
   void Paint();
   // The user resizes the window to the given outer size.
@@ -29,13 +27,11 @@ class THeadlessHost final : public TWindowHost {
   const std::string& Caption() const { return caption_; }
   bool Shown() const { return shown_; }
   bool Maximized() const { return maximized_; }
-  bool PaintPending() const { return invalid_; }
-  TCursor LastCursor() const { return cursor_; }
   void SetPointer(TPoint p) { pointer_ = p; }
 
   TCanvas* ScreenCanvas() override { return &surface_.Canvas(); }
   void Invalidate() override { invalid_ = true; }
-  void SetCursorShape(TCursor cursor) override { cursor_ = cursor; }
+  void SetCursorShape(TCursor) override {}
   TPoint CursorPos() const override { return pointer_; }
   void SetCaption(const std::string& caption) override { caption_ = caption; }
   void ShowWindow(bool maximized) override;
@@ -55,7 +51,6 @@ class THeadlessHost final : public TWindowHost {
   bool shown_ = false;
   bool maximized_ = false;
   bool invalid_ = false;
-  TCursor cursor_ = crArrow;
   TPoint pointer_{};
   TRect restored_{};
 };

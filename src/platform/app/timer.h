@@ -83,14 +83,12 @@ class TTimer {
   // previous tick (at least 1); intervals beyond the limit are dropped, so that a long
   // stall does not turn into a jump.
   void SetCatchUpLimit(int limit) { catchUpLimit_ = limit < 1 ? 1 : limit; }
-  int CatchUpLimit() const { return catchUpLimit_; }
   // Inside the handler: the intervals this tick stands for.
   int StepsDue() const { return stepsDue_; }
   // Ticks delivered since creation.
   int TickCount() const { return ticks_; }
   // Ticks dropped because the handler was still running.
   int DroppedTicks() const { return dropped_; }
-  bool InHandler() const { return inHandler_; }
 
  private:
   friend class TTimerService;

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/thread.h"
+#include "platform/app/thread_priority.h"
 
 class TWorkerPool {
  public:

@@ -143,10 +143,6 @@ void TWinControl::CreateWnd() {
   }
 }
 
-void TWinControl::DestroyWnd() {
-  handleAllocated_ = false;
-}
-
 // --- appearance --------------------------------------------------------------------------
 
 void TWinControl::SetColor(int32_t color) {
@@ -156,7 +152,6 @@ void TWinControl::SetColor(int32_t color) {
 }
 
 void TWinControl::SetCursor(TCursor cursor) {
-  cursor_ = cursor;
   if (TWindowHost* host = Host()) host->SetCursorShape(cursor == crDefault ? crArrow : cursor);
 }
 
@@ -220,11 +215,7 @@ void TWinControl::MoveFocus(TWinControl* to) {
 }
 
 void TWinControl::CollectTabStops(std::vector<TWinControl*>& out) {
-  std::vector<TWinControl*> ordered(children_);
-  std::stable_sort(ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
-    return a->tabOrder_ < b->tabOrder_;
-  });
-  for (TWinControl* child : ordered) {
+  for (TWinControl* child : children_) {
     if (!child->CanFocus()) continue;
     if (child->tabStop_) out.push_back(child);
     child->CollectTabStops(out);
@@ -266,7 +257,6 @@ TWinControl* TWinControl::ControlAtPoint(TPoint p) {
 void TWinControl::DeliverMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TWinControl* root = Root();
   root->pressed_ = this;
-  pressPoint_ = {x, y};
   pressButtons_ |= 1u << static_cast<int>(button);
   MouseDown(button, shift, x, y);
 }

@@ -32,11 +32,6 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta,
                                             TPoint MousePos, bool& Handled)>;
-using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
-using TDragOverEvent =
-    std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
-using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
 
 // A raw window message, for the handlers that take one.
 struct TMessage {
@@ -83,7 +78,6 @@ class TWinControl : public TComponent {
   TWinControl* ParentWindow() const { return parentWindow_; }
   // The container this control lives in (parent control or parent window).
   TWinControl* Container() const { return parent_ ? parent_ : parentWindow_; }
-  const std::vector<TWinControl*>& Children() const { return children_; }
   TWinControl* Root();
   // The top-level control's host, or null.
   TWindowHost* Host();
@@ -105,7 +99,6 @@ class TWinControl : public TComponent {
   // --- appearance -------------------------------------------------------------------
   int32_t Color() const { return color_; }
   void SetColor(int32_t color);
-  TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
   // Schedules a repaint of the window.
   void Invalidate();
@@ -116,8 +109,6 @@ class TWinControl : public TComponent {
   // --- focus ------------------------------------------------------------------------------
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v) { tabStop_ = v; }
-  int TabOrder() const { return tabOrder_; }
-  void SetTabOrder(int v) { tabOrder_ = v; }
   bool CanFocus() const;
   // Gives this control the keyboard focus (raises OnExit on the old, OnEnter on the new).
   void SetFocus();
@@ -128,7 +119,6 @@ class TWinControl : public TComponent {
   void SelectNext(bool forward);
   // Switches Tab and Shift+Tab focus navigation on for this top-level window.
   void SetTabNavigation(bool on) { tabNavigation_ = on; }
-  bool TabNavigation() const { return tabNavigation_; }
 
   // --- hit testing -------------------------------------------------------------------
   // The deepest visible control at a point given in this control's coordinates.
@@ -153,18 +143,10 @@ class TWinControl : public TComponent {
   TMouseMoveEvent OnMouseMove;
   TMouseWheelEvent OnMouseWheel;
   TNotifyEvent OnClick, OnDblClick, OnEnter, OnExit, OnResize;
-  TDragDropEvent OnDragDrop;
-  TDragOverEvent OnDragOver;
-  TEndDragEvent OnEndDrag;
-  TStartDragEvent OnStartDrag;
-  std::string Hint;
-  bool ShowHint = false;
-  int HelpContext = 0;
 
  protected:
   // Creates the window; derived controls extend it (calling the base first).
   virtual void CreateWnd();
-  virtual void DestroyWnd();
   // Size changed; the base raises OnResize.
   virtual void Resize();
   // Paints the control's own content (children are painted after it).
@@ -211,21 +193,17 @@ class TWinControl : public TComponent {
   bool handleAllocated_ = false;
   bool tabStop_ = false;
   bool tabNavigation_ = false;
-  int tabOrder_ = 0;
   int32_t color_ = static_cast<int32_t>(0x8000000F);  // button face
-  TCursor cursor_ = crDefault;
-  TWinControl* focused_ = nullptr;  // kept on the top-level control
-  TWinControl* pressed_ = nullptr;  // capture of the top-level control
+  TWinControl* focused_ = nullptr;                    // kept on the top-level control
+  TWinControl* pressed_ = nullptr;                    // capture of the top-level control
   std::unique_ptr<TCanvas> canvas_;
   uint32_t pressButtons_ = 0;
-  TPoint pressPoint_{};
 };
 
 // A control that paints itself through its Paint operation.
 class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* owner) : TWinControl(owner) {}
-  bool DoubleBuffered = false;
 
  protected:
   virtual void Paint() {}
