@@ -11,7 +11,6 @@ source "$(dirname "$0")/lib.sh"
 # Mean brightness (0..1) of a region WxH+X+Y of a screenshot.
 brightness() { convert "$work/$1.png" -crop "$2" -colorspace Gray -format '%[fx:mean]' info:; }
 # Number of pixels that differ between two screenshots.
-differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
 
 viewer_pid=
 xvfb=
@@ -26,9 +25,6 @@ lit() { shot now && awk -v b="$(brightness now 200x150+540+250)" 'BEGIN { exit !
 check "the selected picture appears in the middle" wait_for 15 lit
 
 # At rest the screen no longer changes.
-still() {
-  shot a && sleep 0.5 && shot b && test "$(differing a b)" = 0
-}
 check "the carousel comes to rest" wait_for 15 still
 check "a caption stands at the bottom" \
   awk -v b="$(brightness b 300x40+490+755)" 'BEGIN { exit !(b > 0.02) }'

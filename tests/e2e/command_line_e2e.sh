@@ -53,8 +53,7 @@ mostly() {  # mostly SHOT REGION CHANNEL
 viewer_pid=$!
 front_green() { shot now && mostly now 40x40+620+300 g; }
 check "pictoreel FILE shows that picture in front" wait_for 15 front_green
-at_rest() { shot a && sleep 0.5 && shot b && test "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1)" = 0; }
-check "the carousel comes to rest" wait_for 15 at_rest
+check "the carousel comes to rest" wait_for 15 still
 check "the picture before it stands on the left" mostly b 60x60+250+300 r
 check "the picture after it stands on the right" mostly b 60x60+970+300 b
 check "the viewer is still running" kill -0 "$viewer_pid"

@@ -8,17 +8,6 @@ viewer=${1:?usage: interaction_e2e.sh PATH/TO/pictoreel}
 work=$(mktemp -d)
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
-# Waits until three screenshots half a second apart agree, and keeps the last as $1.
-# A second of stillness also rides out a loader that is slow on a busy machine.
-rest() {
-  wait_for 30 bash -c "import -window root '$work/r1.png' 2>/dev/null && sleep 0.5 &&
-    import -window root '$work/r2.png' 2>/dev/null && sleep 0.5 &&
-    import -window root '$work/r3.png' 2>/dev/null &&
-    test \"\$(compare -metric AE '$work/r1.png' '$work/r2.png' null: 2>&1 | cut -d' ' -f1)\" = 0 &&
-    test \"\$(compare -metric AE '$work/r2.png' '$work/r3.png' null: 2>&1 | cut -d' ' -f1)\" = 0" &&
-    cp "$work/r3.png" "$work/$1.png"
-}
 # Pixels that differ inside one region WxH+X+Y of two screenshots.
 region_diff() {
   compare -fuzz 5% -metric AE "$work/$1.png[$3]" "$work/$2.png[$3]" null: 2>&1 | cut -d' ' -f1

@@ -18,6 +18,19 @@ wait_for() {  # wait_for SECONDS COMMAND...
   return 1
 }
 shot() { import -window root "$work/$1.png" 2>/dev/null; }
+# How many pixels differ between two screenshots.
+differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
+# True when two screenshots half a second apart agree; the second is b.png.
+still() { shot a && sleep 0.5 && shot b && test "$(differing a b)" = 0; }
+# Waits until three screenshots half a second apart agree, and keeps the last as NAME. A
+# second of stillness also rides out a loader that is slow on a busy machine.
+rest() {  # rest NAME
+  still_long() {
+    shot r1 && sleep 0.5 && shot r2 && sleep 0.5 && shot r3 &&
+      test "$(differing r1 r2)" = 0 && test "$(differing r2 r3)" = 0
+  }
+  wait_for 30 still_long && cp "$work/r3.png" "$work/$1.png"
+}
 # Starts an Xvfb of 1280 x 800 on a free-looking display number and exports DISPLAY.
 # -noreset: by default the server resets when its last client leaves, and a program started
 # during that reset cannot connect.

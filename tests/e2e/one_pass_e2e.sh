@@ -17,14 +17,6 @@ xvfb=
 trap 'kill $viewer_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 start_xvfb 900
 
-# Waits until three screenshots half a second apart agree, and keeps the last as NAME. A
-# second of stillness also rides out a loader that is slow on a busy machine.
-rest() {  # rest NAME
-  same_shots() { test "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" = 0; }
-  still() { shot r1 && sleep 0.5 && shot r2 && sleep 0.5 && shot r3 && same_shots r1 r2 && same_shots r2 r3; }
-  wait_for 30 still && cp "$work/r3.png" "$work/$1.png"
-}
-
 # Runs the viewer with the given environment and shoots its rest states: NAME-start and
 # NAME-right.
 run() {  # run NAME [VAR=VALUE]...

@@ -4,22 +4,11 @@
 set -uo pipefail
 
 viewer=${1:?usage: shell_e2e.sh PATH/TO/pictoreel}
-fail=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; fail=1; fi
-}
+work=$(mktemp -d)
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
 # The id of the top-level window with exactly this name, if there is one.
 window_named() { xwininfo -root -tree 2>/dev/null | awk -v n="\"$1\":" '$2 == n || index($0, n) {print $1; exit}' | grep .; }
-# Polls a condition for up to five seconds instead of sleeping a fixed time.
-wait_for() {
-  for _ in $(seq 1 50); do
-    if "$@" >/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # Without a display the text goes to standard output and the exit code is 0.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= timeout 20 "$viewer" /ih)
@@ -27,20 +16,14 @@ code=$?
 check "/ih without a display exits 0" test "$code" -eq 0
 check "/ih without a display prints the text" test "$out" = "Сделано в Wirebench."
 
-# -noreset: the server must not reset when the box's program, its last client, has left;
-# the next program started then could not connect.
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $viewer_pid $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
+start_xvfb 90
+trap 'kill $viewer_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 viewer_pid=
-export DISPLAY=$display
-wait_for xdpyinfo >/dev/null 2>&1 || { echo "FAIL - Xvfb did not start"; exit 1; }
 
 # With a display: a box captioned "Wirebench Info", closed with its OK button.
 "$viewer" /ih >/dev/null 2>&1 &
 viewer_pid=$!
-check "/ih shows its box" wait_for window_named "Wirebench Info"
+check "/ih shows its box" wait_for 5 window_named "Wirebench Info"
 check "/ih creates no main window" bash -c "! xwininfo -root -tree | grep -q '\"Form\"'"
 box=$(window_named "Wirebench Info")
 xdotool windowfocus "$box" >/dev/null 2>&1
@@ -54,12 +37,12 @@ for arg in /IH ih "x /ih"; do
   # shellcheck disable=SC2086
   "$viewer" $arg >/dev/null 2>&1 &
   viewer_pid=$!
-  check "'$arg' opens the main window" wait_for window_named Form
+  check "'$arg' opens the main window" wait_for 5 window_named Form
   maximized() {
     xprop -name Form _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MAXIMIZED_HORZ &&
       xwininfo -name Form | grep -q 'Width: 1280'
   }
-  check "'$arg' shows it maximized" wait_for maximized
+  check "'$arg' shows it maximized" wait_for 5 maximized
   kill "$viewer_pid" 2>/dev/null
   wait "$viewer_pid" 2>/dev/null
   viewer_pid=

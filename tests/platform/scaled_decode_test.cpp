@@ -47,22 +47,6 @@ TEST(ScaledDecode, SmallestScaleThatStillCoversTheRequest) {
   }
 }
 
-// JPEG bytes of a w x h picture, baseline or progressive, without any EXIF block.
-std::string PlainJpeg(int w, int h, bool progressive) {
-  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3, 0x80);
-  tjhandle tj = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  std::string out;
-  if (tj && tjCompress2(tj, pixels.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85,
-                        progressive ? TJFLAG_PROGRESSIVE : 0) == 0) {
-    out.assign(reinterpret_cast<const char*>(jpeg), size);
-  }
-  tjFree(jpeg);
-  if (tj) tjDestroy(tj);
-  return out;
-}
-
 TEST(ScaledDecode, CellSizedRequestsPickTheSmallestCoveringScaleAndReportTheOwnSize) {
   TempFolder dir;
   const struct {
@@ -90,7 +74,7 @@ TEST(ScaledDecode, CellSizedRequestsPickTheSmallestCoveringScaleAndReportTheOwnS
     SCOPED_TRACE(c.what);
     // A picture stored on its side is written with its stored sides exchanged.
     const int sw = c.exif ? c.ph : c.pw, sh = c.exif ? c.pw : c.ph;
-    std::string bytes = PlainJpeg(sw, sh, c.progressive);
+    std::string bytes = testpics::PlainJpeg(sw, sh, c.progressive);
     ASSERT_FALSE(bytes.empty());
     if (c.exif) bytes = exifjpeg::WithApp1(bytes, exifjpeg::OrientationBlock(6));
     const std::string path = dir.Write("p.jpg", bytes);

@@ -43,6 +43,22 @@ inline std::string JpegBytes(int w, int h, uint32_t rgb, int quality = 90) {
   return out;
 }
 
+// JPEG bytes of a w x h picture, baseline or progressive, without any EXIF block.
+inline std::string PlainJpeg(int w, int h, bool progressive) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3, 0x80);
+  tjhandle tj = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  std::string out;
+  if (tj && tjCompress2(tj, pixels.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85,
+                        progressive ? TJFLAG_PROGRESSIVE : 0) == 0) {
+    out.assign(reinterpret_cast<const char*>(jpeg), size);
+  }
+  tjFree(jpeg);
+  if (tj) tjDestroy(tj);
+  return out;
+}
+
 // Writes a JPEG file and returns its path.
 inline std::string WriteJpeg(const std::string& path, int w, int h, uint32_t rgb = 0x3080C0) {
   std::ofstream(path, std::ios::binary) << JpegBytes(w, h, rgb);
