@@ -34,34 +34,13 @@ void TPictoreel::Reinitialize() {
   StopAnimationTimers();
   StopLoaderThread();
   ReleaseResources(false);
-  for (int i = 0; i < FImages->Count(); ++i) {
-    TPictoreelImage& e = FImages->Items(i);
-    e.HasAlternate = e.ConeAnimating = e.TurnedOver = e.DrawOnTop = false;
-    e.AlternateShown = e.Zoomed = e.ShowGlow = e.TexturesReady = e.VerticesReady = false;
-    e.ZoomingIn = e.ZoomingOut = e.FlippingToAlternate = e.FlippingBack = false;
-    e.TurnArrived1 = e.TurnArrived2 = e.TurnArrived3 = e.TurnArrived4 = false;
-    e.OffsetArrived = e.XArrived = e.YArrived = false;
-    e.ScaleXArrived = e.ScaleYArrived = e.SlideArrived = e.UnskewDone = false;
-    e.TurningLeft = e.TurningRight = e.BecomingSelected = e.BecomingUnselected = false;
-    e.NormalScaleDone = e.SelectedScaleDone = e.SkewLeftDone = e.SkewRightDone = false;
-    e.StripColumn = e.StripRow = 0;
-    e.TargetX = e.TargetY = e.TargetScaleX = e.TargetScaleY = 0;
-    e.BandOffset = e.TargetBandOffset = 0;
-    e.ConeExtentX = e.ConeExtentY = 0;
-    e.GlowAlpha = 255;
-  }
+  // Each stage resets what a start over resets of its own state.
+  for (int i = 0; i < FImages->Count(); ++i) FImages->Items(i).ResetForRestart();
+  ResetSelection();
   DeviceReady = false;
-  // Every texture is made anew; no deferred quality switch is left to finish.
-  DeferredQualityFrom = -1;
-  PressX = PressY = LastMoveX = LastMoveY = 0;
-  ButtonPressed = OverSlide = DraggingSlide = false;
-  PreviousImage = 0;
-  WindowEnd = 9;
-  InitialWindow = 9;
-  StripCursorColumn = 0;
-  StripCursorRow = 0;
   ConeParameter = 0;
-  AtRest = ZoomAtRest = FlipAtRest = true;
+  ResetPlacesAndQualitySwitch();
+  ResetPointer();
   StartDisplay();
   StartLoaderThread();
 }

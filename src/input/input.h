@@ -36,6 +36,8 @@ class TPictoreelInput : public TPictoreelAnimation {
     TRect RightArrow, LeftArrow, Bar, Slide;
   };
   TScrollBarAreas ScrollBarAreas();
+  // A start over: no press, no drag, the pointer's last places forgotten.
+  void ResetPointer();
 
   // Keyboard lookup: the prefix typed so far.
   std::string TypedPrefix;

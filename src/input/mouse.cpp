@@ -22,6 +22,11 @@ int Round(double v) {
 
 }  // namespace
 
+void TPictoreelInput::ResetPointer() {
+  PressX = PressY = LastMoveX = LastMoveY = 0;
+  ButtonPressed = OverSlide = DraggingSlide = false;
+}
+
 TPoint TPictoreelInput::SlideOrigin() {
   // The slide's place as drawn: its top-left vertex moved by the bar's translation.
   const TPictoreelScrollBar& bar = *FScrollBar;

@@ -6,24 +6,14 @@
 #include <cstdlib>
 
 #include "layout/layout.h"
-
-namespace {
-
-// How far a turned card or page reaches: its size plus 3 px per place away from
-// the selection, at most 30, on the side it belongs to.
-float TurnTarget(int i, int s, int size) {
-  return i < s ? -static_cast<float>(std::min(3 * (s - i), 30) + size)
-               : static_cast<float>(std::min(3 * (i - s), 30) + size);
-}
-
-}  // namespace
+#include "model/numbers.h"
 
 void TPictoreelLayout::LayoutRoloDex(int Index) {
   LayoutPrologue(Index);
   const int s = CurrentIndex();
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
-    const float v = TurnTarget(i, s, LayoutHeight(e));
+    const float v = numbers::TurnReach(i, s, LayoutHeight(e));
     e.Vertices.TargetQuad[3].y = v;
     e.Vertices.TargetQuad[2].y = v;
     e.BecomingUnselected = true;
@@ -60,7 +50,7 @@ void TPictoreelLayout::LayoutBook(int Index) {
   const int s = CurrentIndex();
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
-    const float v = TurnTarget(i, s, FPictureWidth);
+    const float v = numbers::TurnReach(i, s, FPictureWidth);
     for (int k : {1, 3, 5, 7}) e.Vertices.TargetQuad[k].x = v;
     e.BecomingUnselected = true;
     e.UnskewDone = true;

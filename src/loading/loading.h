@@ -58,6 +58,9 @@ class TPictoreelLoading : public TPictoreelGeometry {
   void PlaceAllImages();
   void PlaceImage(TPictoreelImage& Entry, int Column, int Row, float X0, float Y0, int Index);
   void SetStartPlace(TPictoreelImage& Entry, float X, float Y, float TX, float TY);
+  // A start over: the image strip's cursor back at the start, and no quality switch waits
+  // (every texture is made anew).
+  void ResetPlacesAndQualitySwitch();
 
   // --- the loader thread ------------------------------------------------------------------------
   void StartLoaderThread();

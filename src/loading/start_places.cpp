@@ -7,6 +7,12 @@
 #include "loading/loading.h"
 #include "model/numbers.h"
 
+void TPictoreelLoading::ResetPlacesAndQualitySwitch() {
+  StripCursorColumn = 0;
+  StripCursorRow = 0;
+  DeferredQualityFrom = -1;
+}
+
 void TPictoreelLoading::PlaceAllImages() {
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
@@ -91,8 +97,7 @@ void TPictoreelLoading::PlaceImage(TPictoreelImage& Entry, int Column, int Row, 
       TY = 0;
       // The card starts turned: its lower corners lie above or below the card,
       // further the further it is from the selection.
-      float v = static_cast<float>(std::min(3 * std::abs(s - Index), 30) + LH);
-      if (s > Index) v = -v;
+      const float v = numbers::TurnReach(Index, s, LH);
       Entry.Vertices.PictureQuad[2].y = v;
       Entry.Vertices.PictureQuad[3].y = v;
       break;
@@ -103,8 +108,7 @@ void TPictoreelLoading::PlaceImage(TPictoreelImage& Entry, int Column, int Row, 
       TX = X;
       TY = 0;
       // The page starts turned: its right edge lies left or right of the spine.
-      float v = static_cast<float>(std::min(3 * std::abs(s - Index), 30) + PW);
-      if (s > Index) v = -v;
+      const float v = numbers::TurnReach(Index, s, PW);
       for (int k : {1, 3, 5, 7}) Entry.Vertices.PageQuad[k].x = v;
       break;
     }

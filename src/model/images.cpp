@@ -15,6 +15,22 @@ TPictoreelImage::TPictoreelImage(TPictoreelImages& collection, int id) : id_(id)
   FCaption.clear();
 }
 
+void TPictoreelImage::ResetForRestart() {
+  HasAlternate = ConeAnimating = TurnedOver = DrawOnTop = false;
+  AlternateShown = Zoomed = ShowGlow = TexturesReady = VerticesReady = false;
+  ZoomingIn = ZoomingOut = FlippingToAlternate = FlippingBack = false;
+  TurnArrived1 = TurnArrived2 = TurnArrived3 = TurnArrived4 = false;
+  OffsetArrived = XArrived = YArrived = false;
+  ScaleXArrived = ScaleYArrived = SlideArrived = UnskewDone = false;
+  TurningLeft = TurningRight = BecomingSelected = BecomingUnselected = false;
+  NormalScaleDone = SelectedScaleDone = SkewLeftDone = SkewRightDone = false;
+  StripColumn = StripRow = 0;
+  TargetX = TargetY = TargetScaleX = TargetScaleY = 0;
+  BandOffset = TargetBandOffset = 0;
+  ConeExtentX = ConeExtentY = 0;
+  GlowAlpha = 255;
+}
+
 TPictoreelImage::~TPictoreelImage() {
   // The pictures go first, as their objects would be freed: without raising OnChange.
   FPicture = TPicture();

@@ -161,6 +161,10 @@ class TPictoreelImage : public TPersistent {
     CellPicture.reset();
     FileWidth = FileHeight = 0;
   }
+  // A start over of the carousel: the entry's display state (flags, arrivals, targets,
+  // strip place, cone offsets and glow) back to what a new entry has; its picture, its
+  // textures' sources and its place stay.
+  void ResetForRestart();
 
  private:
   bool CarouselLoading() const;

@@ -50,6 +50,13 @@ void TPictoreelModel::SetEffectsAnimating(bool value) {
   FlipAtRest = !value;
 }
 
+void TPictoreelModel::ResetSelection() {
+  PreviousImage = 0;
+  WindowEnd = kWindowAtStart;
+  InitialWindow = kWindowAtStart;
+  AtRest = ZoomAtRest = FlipAtRest = true;
+}
+
 int TPictoreelModel::CurrentIndex() {
   const int count = FImages->Count();
   if (count == 0) return 0;

@@ -48,6 +48,9 @@ class TPictoreelModel : public TCustomControl {
   void SetAnimating(bool value);
   // ZoomAtRest and FlipAtRest := not value.
   void SetEffectsAnimating(bool value);
+  // A start over: the selection history and the window in view as at construction, and the
+  // rest flags all true.
+  void ResetSelection();
 
   // --- published properties (the setters are the control's) ------------------------------
   const std::string& Version() const { return VersionText; }
@@ -152,8 +155,9 @@ class TPictoreelModel : public TCustomControl {
   int32_t PreviousImage = 0;
   int32_t PreviousWindowImage = 0;
   // One past the last entry of the window in view, and the window's size at the start.
-  int32_t WindowEnd = 9;
-  int32_t InitialWindow = 9;
+  static constexpr int32_t kWindowAtStart = 9;
+  int32_t WindowEnd = kWindowAtStart;
+  int32_t InitialWindow = kWindowAtStart;
   // Rest flags: nothing moves, no zoom runs, no flip runs.
   bool AtRest = false;
   bool ZoomAtRest = true;

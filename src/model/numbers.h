@@ -2,6 +2,7 @@
 // Number rules of the layout: rounding halves to even, integer division truncating
 // towards zero, and divisors that must never be zero.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -40,6 +41,13 @@ inline double NonZero(double d) {
 // Single-precision quotient whose zero divisor counts as 1.
 inline float SafeDiv(float a, float b) {
   return a / (b == 0.0f ? 1.0f : b);
+}
+
+// How far a turned rolodex card or book page reaches from its spine: its size plus 3 px per
+// place away from the selection s, at most 30, on the side entry i belongs to.
+inline float TurnReach(int i, int s, int size) {
+  return i < s ? -static_cast<float>(std::min(3 * (s - i), 30) + size)
+               : static_cast<float>(std::min(3 * (i - s), 30) + size);
 }
 
 }  // namespace numbers

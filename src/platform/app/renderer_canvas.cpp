@@ -90,7 +90,7 @@ TColor TRendererCanvas::Pixel(int x, int y) const {
   Uint32 p = 0;
   SDL_Rect rect{x, y, 1, 1};
   if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return clNone;
-  return static_cast<TColor>(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16));
+  return platform::ColorOfPixel(p);
 }
 
 void TRendererCanvas::SetPixel(int x, int y, TColor c) {

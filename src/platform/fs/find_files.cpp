@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/ui/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -14,39 +16,7 @@ namespace {
 // sequence there, or 1 for ASCII and for any byte that does not start one. Names are not
 // required to be valid UTF-8; a stray byte simply counts as one character.
 size_t CharLength(const std::string& s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  size_t length = 1;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (lead < 0x80) {
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead == 0xE0) {
-    length = 3;
-    lo = 0xA0;  // no overlong forms
-  } else if (lead == 0xED) {
-    length = 3;
-    hi = 0x9F;  // no UTF-16 surrogates
-  } else if (lead >= 0xE1 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead == 0xF0) {
-    length = 4;
-    lo = 0x90;  // no overlong forms
-  } else if (lead >= 0xF1 && lead <= 0xF3) {
-    length = 4;
-  } else if (lead == 0xF4) {
-    length = 4;
-    hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 1;
-  }
-  if (s.size() - i < length) return 1;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 1;
-  for (size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 1;
-  }
-  return length;
+  return std::max<size_t>(1, Utf8SequenceLength(s, i));
 }
 
 char FoldAscii(char c) {

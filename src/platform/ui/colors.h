@@ -86,6 +86,11 @@ constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<TColor>(uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16));
 }
 
+// The plain colour of a 0xAARRGGBB pixel (its alpha byte is dropped).
+constexpr TColor ColorOfPixel(uint32_t argb) {
+  return static_cast<TColor>(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16));
+}
+
 // The red byte of a plain colour.
 constexpr uint8_t RedOf(TColor c) {
   return static_cast<uint8_t>(static_cast<uint32_t>(c) & 0xFF);

@@ -91,8 +91,7 @@ void TControlCanvas::StretchDraw(const TRect& dest, const TBitmap& src) {
   for (int y = vis.Top; y < vis.Bottom; ++y) {
     for (int x = vis.Left; x < vis.Right; ++x) {
       const uint32_t p = scaled.Pixel(x - dest.Left, y - dest.Top);
-      t->SetPixel(x + o.X, y + o.Y,
-                  static_cast<TColor>(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)));
+      t->SetPixel(x + o.X, y + o.Y, platform::ColorOfPixel(p));
     }
   }
 }
