@@ -34,28 +34,6 @@ void TPictoreelDevice::BuildPresentParameters(TGfxPresentParameters& Params) {
   Params = TGfxPresentParameters{};
   Params.BackBufferWidth = static_cast<uint32_t>(std::max(0, Width()));
   Params.BackBufferHeight = static_cast<uint32_t>(std::max(0, Height()));
-  Params.BackBufferFormat = gfx::kFormatUnknown;
-  Params.BackBufferCount = 0;
-  TGfxDisplayMode mode;
-  Direct3D->GetAdapterDisplayMode(gfx::kAdapterDefault, mode);
-  uint32_t levels = 0;
-  if (Succeeded(Direct3D->CheckDeviceMultiSampleType(gfx::kAdapterDefault, gfx::kDevTypeHal,
-                                                     mode.Format, true,
-                                                     gfx::kMultisampleNonMaskable, &levels))) {
-    Params.MultiSampleType = gfx::kMultisampleNonMaskable;
-    Params.MultiSampleQuality = levels - 1;
-  } else {
-    Params.MultiSampleType = gfx::kMultisampleNone;
-    Params.MultiSampleQuality = 0;
-  }
-  Params.SwapEffect = gfx::kSwapEffectDiscard;
-  Params.DeviceWindow = nullptr;
-  Params.Windowed = true;
-  Params.EnableAutoDepthStencil = true;
-  Params.AutoDepthStencilFormat = gfx::kFormatD16;
-  Params.Flags = 0;
-  Params.FullScreenRefreshRateInHz = 0;
-  Params.PresentationInterval = gfx::kPresentIntervalDefault;
 }
 
 void TPictoreelDevice::CreateFonts() {

@@ -98,19 +98,6 @@ TEST_F(GfxDeviceTest, CreationFollowsTheRendererOnOffer) {
       << "a control outside any window has nowhere to present";
 }
 
-TEST_F(GfxDeviceTest, MultisamplingIsOfferedOnlyWhenTheAdapterHasIt) {
-  uint32_t levels = 7;
-  EXPECT_EQ(system->CheckDeviceMultiSampleType(0, gfx::kDevTypeHal, gfx::kFormatX8R8G8B8, true,
-                                               gfx::kMultisampleNonMaskable, &levels),
-            D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(levels, 0u);
-  platform::GfxFaults().multisampleQualityLevels = 4;
-  EXPECT_EQ(system->CheckDeviceMultiSampleType(0, gfx::kDevTypeHal, gfx::kFormatX8R8G8B8, true,
-                                               gfx::kMultisampleNonMaskable, &levels),
-            S_OK);
-  EXPECT_EQ(levels, 4u);
-}
-
 TEST_F(GfxDeviceTest, ClearAndPresentFillTheControlsPlaceOnly) {
   host.Surface().Fill(0xFF000000u);
   TComPtr<IGfxDevice> d = MakeDevice();

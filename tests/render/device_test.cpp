@@ -60,7 +60,7 @@ TEST_F(DeviceTest, CreationTriesAcceleratedThenSoftwareAndFailsSilently) {
   EXPECT_TRUE(c->DeviceReady);
 }
 
-TEST_F(DeviceTest, PresentationParametersFollowTheControlAndTheAdapter) {
+TEST_F(DeviceTest, PresentationParametersFollowTheControl) {
   AddPictures(1);
   Show();
   ASSERT_TRUE(c->DeviceReady);
@@ -69,16 +69,6 @@ TEST_F(DeviceTest, PresentationParametersFollowTheControlAndTheAdapter) {
   c->BuildPresentParameters(p);
   EXPECT_EQ(p.BackBufferWidth, 321u);
   EXPECT_EQ(p.BackBufferHeight, 123u);
-  EXPECT_EQ(p.MultiSampleType, 0u);
-  EXPECT_EQ(p.MultiSampleQuality, 0u);
-  EXPECT_EQ(p.SwapEffect, 1u);
-  EXPECT_TRUE(p.Windowed);
-  EXPECT_TRUE(p.EnableAutoDepthStencil);
-  EXPECT_EQ(p.AutoDepthStencilFormat, 80u);
-  platform::GfxFaults().multisampleQualityLevels = 4;
-  c->BuildPresentParameters(p);
-  EXPECT_EQ(p.MultiSampleType, 1u);
-  EXPECT_EQ(p.MultiSampleQuality, 3u) << "the highest quality level";
 }
 
 TEST_F(DeviceTest, StartingTheDisplayClearsToTheBackColourAndPresents) {

@@ -42,12 +42,6 @@ constexpr uint32_t kCreateFpuPreserve = 0x02;
 constexpr uint32_t kCreateSoftwareVertexProcessing = 0x20;
 constexpr uint32_t kCreateHardwareVertexProcessing = 0x40;
 constexpr uint32_t kFormatUnknown = 0;
-constexpr uint32_t kFormatX8R8G8B8 = 22;
-constexpr uint32_t kFormatD16 = 80;
-constexpr uint32_t kMultisampleNone = 0;
-constexpr uint32_t kMultisampleNonMaskable = 1;
-constexpr uint32_t kSwapEffectDiscard = 1;
-constexpr uint32_t kPresentIntervalDefault = 0;
 constexpr uint32_t kPoolDefault = 0;
 constexpr uint32_t kPoolManaged = 1;
 constexpr uint32_t kClearTarget = 1;
@@ -61,28 +55,10 @@ constexpr uint32_t kTextNoClip = 0x100;
 constexpr uint32_t kFontQualityAntialiased = 4;
 }  // namespace gfx
 
-struct TGfxDisplayMode {
-  uint32_t Width = 0;
-  uint32_t Height = 0;
-  uint32_t RefreshRate = 0;
-  uint32_t Format = gfx::kFormatUnknown;
-};
-
+// The back buffer a device is created or reset with.
 struct TGfxPresentParameters {
   uint32_t BackBufferWidth = 0;
   uint32_t BackBufferHeight = 0;
-  uint32_t BackBufferFormat = gfx::kFormatUnknown;
-  uint32_t BackBufferCount = 0;
-  uint32_t MultiSampleType = gfx::kMultisampleNone;
-  uint32_t MultiSampleQuality = 0;
-  uint32_t SwapEffect = gfx::kSwapEffectDiscard;
-  TWinControl* DeviceWindow = nullptr;
-  bool Windowed = true;
-  bool EnableAutoDepthStencil = false;
-  uint32_t AutoDepthStencilFormat = gfx::kFormatUnknown;
-  uint32_t Flags = 0;
-  uint32_t FullScreenRefreshRateInHz = 0;
-  uint32_t PresentationInterval = gfx::kPresentIntervalDefault;
 };
 
 // A 4 x 4 row-vector matrix: a point (x, y, z, 1) times the matrix.
@@ -158,12 +134,6 @@ class IGfxDevice : public IGfxUnknown {
 
 class IGfxSystem : public IGfxUnknown {
  public:
-  virtual HRESULT GetAdapterDisplayMode(uint32_t adapter, TGfxDisplayMode& mode) = 0;
-  // S_OK with the number of quality levels when the adapter offers the multisample
-  // type for the format, else D3DERR_NOTAVAILABLE.
-  virtual HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
-                                             bool windowed, uint32_t multiSampleType,
-                                             uint32_t* qualityLevels) = 0;
   // A device for focusWindow, presenting into the window it lives in. Hardware vertex
   // processing asks for an accelerated renderer, software vertex processing accepts
   // SDL's software renderer.

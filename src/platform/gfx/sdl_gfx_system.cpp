@@ -1,5 +1,4 @@
-// The graphics system: device creation for a control's window, the display mode and
-// the multisampling check.
+// The graphics system: device creation for a control's window.
 
 #include <SDL.h>
 
@@ -27,36 +26,6 @@ namespace {
 
 class TSdlGfxSystem final : public IGfxSystem {
  public:
-  HRESULT GetAdapterDisplayMode(uint32_t adapter, TGfxDisplayMode& mode) override {
-    platform::GfxLogCall("GetAdapterDisplayMode");
-    if (adapter != gfx::kAdapterDefault) return D3DERR_INVALIDCALL;
-    mode = TGfxDisplayMode{};
-    mode.Format = gfx::kFormatX8R8G8B8;
-    SDL_DisplayMode dm{};
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &dm) == 0) {
-      mode.Width = static_cast<uint32_t>(dm.w);
-      mode.Height = static_cast<uint32_t>(dm.h);
-      mode.RefreshRate = static_cast<uint32_t>(dm.refresh_rate);
-    }
-    return S_OK;
-  }
-
-  HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
-                                     bool windowed, uint32_t multiSampleType,
-                                     uint32_t* qualityLevels) override {
-    (void)deviceType;
-    (void)format;
-    (void)windowed;
-    platform::GfxLogCall("CheckDeviceMultiSampleType");
-    if (qualityLevels) *qualityLevels = 0;
-    if (adapter != gfx::kAdapterDefault) return D3DERR_INVALIDCALL;
-    // SDL's renderers draw without multisampling; only an injected adapter offers it.
-    const uint32_t levels = platform::GfxFaults().multisampleQualityLevels;
-    if (multiSampleType != gfx::kMultisampleNonMaskable || levels == 0) return D3DERR_NOTAVAILABLE;
-    if (qualityLevels) *qualityLevels = levels;
-    return S_OK;
-  }
-
   HRESULT CreateDevice(uint32_t adapter, uint32_t deviceType, TWinControl* focusWindow,
                        uint32_t behaviorFlags, TGfxPresentParameters& params,
                        TComPtr<IGfxDevice>& out) override {
