@@ -8,19 +8,15 @@
 
 HRESULT TPictoreelDevice::InitDevice() {
   try {
-    Direct3D = GfxCreateSystem(gfx::kSdkVersion);
+    Direct3D = GfxCreateSystem();
     if (!Direct3D) return E_FAIL;
     TGfxPresentParameters params;
     BuildPresentParameters(params);
     Device.Reset();
-    HRESULT hr = Direct3D->CreateDevice(
-        gfx::kAdapterDefault, gfx::kDevTypeHal, this,
-        gfx::kCreateHardwareVertexProcessing | gfx::kCreateFpuPreserve, params, Device);
+    HRESULT hr = Direct3D->CreateDevice(this, gfx::kCreateHardwareVertexProcessing, params, Device);
     if (Failed(hr)) {
       Device.Reset();
-      hr = Direct3D->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, this,
-                                  gfx::kCreateSoftwareVertexProcessing | gfx::kCreateFpuPreserve,
-                                  params, Device);
+      hr = Direct3D->CreateDevice(this, gfx::kCreateSoftwareVertexProcessing, params, Device);
       if (Failed(hr)) return E_FAIL;
     }
     CreateFonts();
@@ -39,9 +35,8 @@ void TPictoreelDevice::BuildPresentParameters(TGfxPresentParameters& Params) {
 void TPictoreelDevice::CreateFonts() {
   CaptionD3DFont.Reset();
   const TFont& f = *FCaptionFont;
-  GfxCreateFont(Device.Get(), f.Height(), 0, f.Style().Contains(fsBold) ? 700 : 0, 0,
-                f.Style().Contains(fsItalic), f.Charset(), 0, gfx::kFontQualityAntialiased, 0,
-                f.Name(), CaptionD3DFont);
+  GfxCreateFont(Device.Get(), f.Height(), f.Style().Contains(fsBold) ? 700 : 0,
+                f.Style().Contains(fsItalic), f.Name(), CaptionD3DFont);
 }
 
 void TPictoreelDevice::ReleaseResources(bool includeDevice) {

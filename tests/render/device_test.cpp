@@ -24,13 +24,12 @@ TEST_F(DeviceTest, CreationTriesAcceleratedThenSoftwareAndFailsSilently) {
   struct Case {
     bool noSystem, refuseAccelerated, refuseSoftware;
     bool ready;
-    uint32_t flags;
     int creations;
   } cases[] = {
-      {false, false, false, true, 0x42, 1},
-      {false, true, false, true, 0x22, 2},
-      {false, true, true, false, 0, 2},
-      {true, false, false, false, 0, 0},
+      {false, false, false, true, 1},
+      {false, true, false, true, 2},
+      {false, true, true, false, 2},
+      {true, false, false, false, 0},
   };
   for (const Case& k : cases) {
     platform::GfxResetFaults();
@@ -44,7 +43,6 @@ TEST_F(DeviceTest, CreationTriesAcceleratedThenSoftwareAndFailsSilently) {
     EXPECT_EQ(c->DeviceReady, k.ready);
     EXPECT_EQ(platform::GfxCallCount("CreateDevice"), k.creations);
     if (k.ready) {
-      EXPECT_EQ(c->Device->BehaviorFlags(), k.flags);
       EXPECT_TRUE(c->CaptionD3DFont);
       EXPECT_TRUE(c->SceneSprite);
       EXPECT_TRUE(Entry(0).Texture);

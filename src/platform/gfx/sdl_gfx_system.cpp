@@ -26,14 +26,11 @@ namespace {
 
 class TSdlGfxSystem final : public IGfxSystem {
  public:
-  HRESULT CreateDevice(uint32_t adapter, uint32_t deviceType, TWinControl* focusWindow,
-                       uint32_t behaviorFlags, TGfxPresentParameters& params,
-                       TComPtr<IGfxDevice>& out) override {
+  HRESULT CreateDevice(TWinControl* focusWindow, uint32_t behaviorFlags,
+                       TGfxPresentParameters& params, TComPtr<IGfxDevice>& out) override {
     platform::GfxLogCall("CreateDevice");
     out.Reset();
-    if (adapter != gfx::kAdapterDefault || deviceType != gfx::kDevTypeHal || !focusWindow) {
-      return D3DERR_INVALIDCALL;
-    }
+    if (!focusWindow) return D3DERR_INVALIDCALL;
     TWindowHost* host = focusWindow->Host();
     std::shared_ptr<TGfxOutput> output = host ? host->GraphicsOutput() : nullptr;
     if (!output) return D3DERR_NOTAVAILABLE;
@@ -59,7 +56,7 @@ class TSdlGfxSystem final : public IGfxSystem {
     }
     if (!context->alive || !context->renderer) return D3DERR_NOTAVAILABLE;
 
-    auto* device = new TSdlGfxDevice(output, context, focusWindow, behaviorFlags);
+    auto* device = new TSdlGfxDevice(output, context, focusWindow);
     TComPtr<IGfxDevice> held = TComPtr<IGfxDevice>::Attach(device);
     if (!device->MakeBackBuffer(static_cast<int>(params.BackBufferWidth),
                                 static_cast<int>(params.BackBufferHeight))) {
@@ -72,8 +69,8 @@ class TSdlGfxSystem final : public IGfxSystem {
 
 }  // namespace
 
-TComPtr<IGfxSystem> GfxCreateSystem(uint32_t sdkVersion) {
+TComPtr<IGfxSystem> GfxCreateSystem() {
   platform::GfxLogCall("CreateSystem");
-  if (sdkVersion != gfx::kSdkVersion || platform::GfxFaults().noSystem) return nullptr;
+  if (platform::GfxFaults().noSystem) return nullptr;
   return TComPtr<IGfxSystem>::Attach(new TSdlGfxSystem());
 }
