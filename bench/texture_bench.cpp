@@ -114,18 +114,15 @@ class DeviceOnHeadlessWindow {
     app_.RunStartupList();
     control_.SetBounds(0, 0, 1280, 720);
     control_.SetParent(&form_);
-    system_ = GfxCreateSystem(gfx::kSdkVersion);
+    system_ = GfxCreateSystem();
     if (!system_) return;
     TGfxPresentParameters params;
     params.BackBufferWidth = 1280;
     params.BackBufferHeight = 720;
-    if (Failed(system_->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, &control_,
-                                     gfx::kCreateHardwareVertexProcessing | gfx::kCreateFpuPreserve,
-                                     params, device_))) {
+    if (Failed(system_->CreateDevice(&control_, gfx::kCreateHardwareVertexProcessing, params,
+                                     device_))) {
       device_.Reset();
-      system_->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, &control_,
-                            gfx::kCreateSoftwareVertexProcessing | gfx::kCreateFpuPreserve, params,
-                            device_);
+      system_->CreateDevice(&control_, gfx::kCreateSoftwareVertexProcessing, params, device_);
     }
   }
   ~DeviceOnHeadlessWindow() {
@@ -148,9 +145,8 @@ class DeviceOnHeadlessWindow {
 
 // A texture of the bitmap at its own size, with the arguments the carousel passes.
 HRESULT TextureOf(IGfxDevice* device, const TBitmap& bitmap, TComPtr<IGfxTexture>& out) {
-  return GfxCreateTextureFromBitmap(
-      device, bitmap, static_cast<uint32_t>(bitmap.Width()), static_cast<uint32_t>(bitmap.Height()),
-      1, 0, gfx::kFormatUnknown, gfx::kPoolDefault, gfx::kFilterNone, gfx::kFilterNone, 0, out);
+  return GfxCreateTextureFromBitmap(device, bitmap, static_cast<uint32_t>(bitmap.Width()),
+                                    static_cast<uint32_t>(bitmap.Height()), out);
 }
 
 // The picture shrunk into a cell-sized bitmap, as the carousel does before the texture.

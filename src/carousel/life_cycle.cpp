@@ -17,7 +17,7 @@ void TPictoreel::PrepareScene() {
   if (!DeviceReady) return;
   // The background shows at once, before any picture is ready.
   // D3DColor resolves a system colour to its current value first.
-  Device->Clear(0, nullptr, gfx::kClearTarget, platform::D3DColor(FBackColor, 0), 1.0f, 0);
+  Device->Clear(platform::D3DColor(FBackColor, 0));
   Device->Present();
   const int end = VisibleEnd();
   for (int i = 0; i < end; ++i) EnsureImageReady(FImages->Items(i));

@@ -8,19 +8,15 @@
 
 HRESULT TPictoreelDevice::InitDevice() {
   try {
-    Direct3D = GfxCreateSystem(gfx::kSdkVersion);
+    Direct3D = GfxCreateSystem();
     if (!Direct3D) return E_FAIL;
     TGfxPresentParameters params;
     BuildPresentParameters(params);
     Device.Reset();
-    HRESULT hr = Direct3D->CreateDevice(
-        gfx::kAdapterDefault, gfx::kDevTypeHal, this,
-        gfx::kCreateHardwareVertexProcessing | gfx::kCreateFpuPreserve, params, Device);
+    HRESULT hr = Direct3D->CreateDevice(this, gfx::kCreateHardwareVertexProcessing, params, Device);
     if (Failed(hr)) {
       Device.Reset();
-      hr = Direct3D->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, this,
-                                  gfx::kCreateSoftwareVertexProcessing | gfx::kCreateFpuPreserve,
-                                  params, Device);
+      hr = Direct3D->CreateDevice(this, gfx::kCreateSoftwareVertexProcessing, params, Device);
       if (Failed(hr)) return E_FAIL;
     }
     CreateFonts();
@@ -34,36 +30,13 @@ void TPictoreelDevice::BuildPresentParameters(TGfxPresentParameters& Params) {
   Params = TGfxPresentParameters{};
   Params.BackBufferWidth = static_cast<uint32_t>(std::max(0, Width()));
   Params.BackBufferHeight = static_cast<uint32_t>(std::max(0, Height()));
-  Params.BackBufferFormat = gfx::kFormatUnknown;
-  Params.BackBufferCount = 0;
-  TGfxDisplayMode mode;
-  Direct3D->GetAdapterDisplayMode(gfx::kAdapterDefault, mode);
-  uint32_t levels = 0;
-  if (Succeeded(Direct3D->CheckDeviceMultiSampleType(gfx::kAdapterDefault, gfx::kDevTypeHal,
-                                                     mode.Format, true,
-                                                     gfx::kMultisampleNonMaskable, &levels))) {
-    Params.MultiSampleType = gfx::kMultisampleNonMaskable;
-    Params.MultiSampleQuality = levels - 1;
-  } else {
-    Params.MultiSampleType = gfx::kMultisampleNone;
-    Params.MultiSampleQuality = 0;
-  }
-  Params.SwapEffect = gfx::kSwapEffectDiscard;
-  Params.DeviceWindow = nullptr;
-  Params.Windowed = true;
-  Params.EnableAutoDepthStencil = true;
-  Params.AutoDepthStencilFormat = gfx::kFormatD16;
-  Params.Flags = 0;
-  Params.FullScreenRefreshRateInHz = 0;
-  Params.PresentationInterval = gfx::kPresentIntervalDefault;
 }
 
 void TPictoreelDevice::CreateFonts() {
   CaptionD3DFont.Reset();
   const TFont& f = *FCaptionFont;
-  GfxCreateFont(Device.Get(), f.Height(), 0, f.Style().Contains(fsBold) ? 700 : 0, 0,
-                f.Style().Contains(fsItalic), f.Charset(), 0, gfx::kFontQualityAntialiased, 0,
-                f.Name(), CaptionD3DFont);
+  GfxCreateFont(Device.Get(), f.Height(), f.Style().Contains(fsBold) ? 700 : 0,
+                f.Style().Contains(fsItalic), f.Name(), CaptionD3DFont);
 }
 
 void TPictoreelDevice::ReleaseResources(bool includeDevice) {

@@ -7,8 +7,7 @@ void TPictoreelGeometry::BuildScrollBar() {
   TPictoreelScrollBar& bar = *FScrollBar;
   if (!bar.Visible() || !DeviceReady || !Device) return;
   if (!bar.ScrollBarVertexBuffer &&
-      Failed(Device->CreateVertexBuffer(sizeof(VertexBlock), 0, kQuadVertexFormat,
-                                        gfx::kPoolManaged, bar.ScrollBarVertexBuffer))) {
+      Failed(Device->CreateVertexBuffer(sizeof(VertexBlock), bar.ScrollBarVertexBuffer))) {
     return;
   }
   bar.ScrollBarSprite.Reset();

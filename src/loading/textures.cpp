@@ -46,14 +46,10 @@ HRESULT TPictoreelLoading::MakeTextureFromBitmap(const TBitmap& graphic, bool pr
     const std::unique_ptr<TBitmap> made = PreScaledPicture(graphic, w, h);
     const TBitmap& scaled = *made;
     return GfxCreateTextureFromBitmap(device, scaled, static_cast<uint32_t>(scaled.Width()),
-                                      static_cast<uint32_t>(scaled.Height()), 1, 0,
-                                      gfx::kFormatUnknown, gfx::kPoolDefault, gfx::kFilterNone,
-                                      gfx::kFilterNone, 0, Texture);
+                                      static_cast<uint32_t>(scaled.Height()), Texture);
   }
   return GfxCreateTextureFromBitmap(device, graphic, static_cast<uint32_t>(graphic.Width()),
-                                    static_cast<uint32_t>(graphic.Height()), 1, 0,
-                                    gfx::kFormatUnknown, gfx::kPoolDefault, gfx::kFilterNone,
-                                    gfx::kFilterNone, 0, Texture);
+                                    static_cast<uint32_t>(graphic.Height()), Texture);
 }
 
 HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex) {
@@ -185,14 +181,10 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
 HRESULT TPictoreelLoading::BuildGeometry(TPictoreelImage& Entry) {
   if (!Device) return E_FAIL;
   constexpr uint32_t kLength = sizeof(VertexBlock);
-  if (!PictureVertexBuffer &&
-      Failed(Device->CreateVertexBuffer(kLength, 0, kQuadVertexFormat, gfx::kPoolManaged,
-                                        PictureVertexBuffer))) {
+  if (!PictureVertexBuffer && Failed(Device->CreateVertexBuffer(kLength, PictureVertexBuffer))) {
     return E_FAIL;
   }
-  if (!GlowVertexBuffer &&
-      Failed(Device->CreateVertexBuffer(kLength, 0, kQuadVertexFormat, gfx::kPoolManaged,
-                                        GlowVertexBuffer))) {
+  if (!GlowVertexBuffer && Failed(Device->CreateVertexBuffer(kLength, GlowVertexBuffer))) {
     return E_FAIL;
   }
   if (FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand) {

@@ -24,9 +24,6 @@ constexpr int kVertexBlockSize = 400;
 using VertexBlock = std::array<QuadVertex, kVertexBlockSize>;
 static_assert(sizeof(VertexBlock) == 9600, "a vertex block is 9,600 bytes");
 
-// Flexible vertex format of QuadVertex: position, diffuse colour, one texture set.
-constexpr uint32_t kQuadVertexFormat = 0x142;
-
 // Most vertices each kind of entry block uses: a picture quad with its reflection, the
 // glow frame's four bands, a cone strip of 100 columns.
 constexpr size_t kQuadVertices = 8;

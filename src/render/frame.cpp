@@ -59,7 +59,7 @@ TRect TPictoreelRender::CaptionRect(const TPictoreelImage& Image) {
                     ? FScrollBar->Height() + 2
                     : 0;
   TRect r{0, 0, 0, 0};
-  CaptionD3DFont->DrawText(nullptr, CaptionText(Image), r, gfx::kTextCalcRect, 0);
+  CaptionD3DFont->DrawText(CaptionText(Image), r, gfx::kTextCalcRect, 0);
   const int w = r.Width(), h = r.Height();
   const int W = Width(), H = Height();
   int x = 0, y = 0;
@@ -100,7 +100,7 @@ void TPictoreelRender::DrawCaption(TPictoreelImage& Image) {
   if (!CaptionD3DFont || FCaptionMode == cmNone) return;
   const uint32_t colour = platform::D3DColor(FCaptionFont->Color(), 255);
   TRect place = CaptionRect(Image);
-  CaptionD3DFont->DrawText(nullptr, CaptionText(Image), place, 0, colour);
+  CaptionD3DFont->DrawText(CaptionText(Image), place, 0, colour);
 }
 
 void TPictoreelRender::RenderFrame() {
@@ -173,8 +173,7 @@ void TPictoreelRender::AdvanceFrameState() {
 void TPictoreelRender::DrawFrame(bool StepState) {
   FramePending = false;
   ++FramesDrawn;
-  Device->Clear(0, nullptr, gfx::kClearTarget | gfx::kClearZBuffer,
-                platform::D3DColor(FBackColor, 0), 1.0f, 0);
+  Device->Clear(platform::D3DColor(FBackColor, 0));
   if (Succeeded(Device->BeginScene())) {
     MakeDrawOrder();
     for (const int i : LastDrawOrder) {

@@ -16,7 +16,7 @@ namespace {
 void Upload(IGfxVertexBuffer* buffer, std::span<const QuadVertex> block) {
   if (!buffer) return;
   void* data = nullptr;
-  if (Failed(buffer->Lock(0, sizeof(VertexBlock), &data, 0)) || !data) return;
+  if (Failed(buffer->Lock(0, sizeof(VertexBlock), &data)) || !data) return;
   const size_t stored = std::min(block.size(), static_cast<size_t>(kVertexBlockSize));
   if (stored > 0) std::memcpy(data, block.data(), stored * sizeof(QuadVertex));
   std::memset(static_cast<char*>(data) + stored * sizeof(QuadVertex), 0,
@@ -44,12 +44,12 @@ TGfxMatrix TPictoreelRender::WorldTransform(TPictoreelImage& Image) {
   const TGfxVector2 pivot{Image.PivotX, Image.PivotY};
   const TGfxVector2 scaling{Image.ScaleX, Image.ScaleY};
   const TGfxVector2 translation{Image.PosX, Image.PosY};
-  GfxMatrixTransformation2D(world, &pivot, 0, &scaling, &pivot, 0, &translation);
+  GfxMatrixTransformation2D(world, &pivot, &scaling, &translation);
   return world;
 }
 
 void TPictoreelRender::ApplyWorldTransform(TPictoreelImage& Image) {
-  Device->SetTransform(gfx::kTransformWorld, WorldTransform(Image));
+  Device->SetTransform(WorldTransform(Image));
 }
 
 namespace {
@@ -146,10 +146,9 @@ void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix
   UploadPictureVertices(Image, FAnimationMode == amBook && !Image.FlippingToAlternate
                                    ? Image.Vertices.PageQuad.Stored()
                                    : Image.Vertices.PictureQuad.Stored());
-  Device->SetTransform(gfx::kTransformWorld, World);
-  Device->SetTexture(0, Image.Texture.Get());
-  Device->SetStreamSource(0, PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
-  Device->SetFVF(kQuadVertexFormat);
+  Device->SetTransform(World);
+  Device->SetTexture(Image.Texture.Get());
+  Device->SetStreamSource(PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
   if (conical && Image.ConeAnimating) {
     UploadPictureVertices(Image, Image.Vertices.ConeStrip.Stored());
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
@@ -191,7 +190,7 @@ void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix
     mirror();
   } else {
     UploadPictureVertices(Image, Image.Vertices.AlternateQuad.Stored());
-    Device->SetTexture(0, Image.AlternateTexture.Get());
+    Device->SetTexture(Image.AlternateTexture.Get());
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
     mirror();
   }
@@ -232,9 +231,8 @@ void TPictoreelRender::DrawGlow(TPictoreelImage& Image) {
   SceneSprite->Begin(gfx::kSpriteAlphaBlend);
   ApplyWorldTransform(Image);
   UploadGlowVertices(Image, Image.Vertices.GlowFrame.Stored());
-  Device->SetTexture(0, nullptr);
-  Device->SetStreamSource(0, GlowVertexBuffer.Get(), 0, sizeof(QuadVertex));
-  Device->SetFVF(kQuadVertexFormat);
+  Device->SetTexture(nullptr);
+  Device->SetStreamSource(GlowVertexBuffer.Get(), 0, sizeof(QuadVertex));
   for (const int first : {0, 4, 8, 12}) {
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, static_cast<uint32_t>(first), 2);
   }
@@ -250,11 +248,10 @@ void TPictoreelRender::DrawScrollBar() {
   const TGfxVector2 centre{bar.ScalingCentreX, bar.ScalingCentreY};
   const TGfxVector2 scaling{bar.ScalingX, bar.ScalingY};
   const TGfxVector2 translation{bar.TranslationX, bar.TranslationY};
-  GfxMatrixTransformation2D(world, &centre, 0, &scaling, nullptr, 0, &translation);
-  Device->SetTransform(gfx::kTransformWorld, world);
-  Device->SetStreamSource(0, bar.ScrollBarVertexBuffer.Get(), 0, sizeof(QuadVertex));
-  Device->SetFVF(kQuadVertexFormat);
-  Device->SetTexture(0, nullptr);
+  GfxMatrixTransformation2D(world, &centre, &scaling, &translation);
+  Device->SetTransform(world);
+  Device->SetStreamSource(bar.ScrollBarVertexBuffer.Get(), 0, sizeof(QuadVertex));
+  Device->SetTexture(nullptr);
   static constexpr int kStrips[8][2] = {{0, 2},  {7, 2},  {11, 2}, {18, 2},
                                         {22, 2}, {26, 2}, {4, 1},  {15, 1}};
   for (const auto& strip : kStrips) {

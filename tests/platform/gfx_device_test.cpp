@@ -24,7 +24,7 @@ class GfxDeviceTest : public AppTest {
     App().RunStartupList();
     control.SetBounds(20, 10, 100, 60);
     control.SetParent(&form);
-    system = GfxCreateSystem(gfx::kSdkVersion);
+    system = GfxCreateSystem();
   }
   ~GfxDeviceTest() override { platform::GfxResetFaults(); }
 
@@ -33,24 +33,21 @@ class GfxDeviceTest : public AppTest {
     p.BackBufferWidth = 100;
     p.BackBufferHeight = 60;
     TComPtr<IGfxDevice> d;
-    EXPECT_EQ(system->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, &control, flags, p, d),
-              S_OK);
+    EXPECT_EQ(system->CreateDevice(&control, flags, p, d), S_OK);
     return d;
   }
 
   // Puts four vertices of a w x h quad with the given colour into a vertex buffer.
   TComPtr<IGfxVertexBuffer> Quad(IGfxDevice* d, float w, float h, uint32_t argb) {
     TComPtr<IGfxVertexBuffer> vb;
-    EXPECT_EQ(
-        d->CreateVertexBuffer(sizeof(VertexBlock), 0, kQuadVertexFormat, gfx::kPoolManaged, vb),
-        S_OK);
+    EXPECT_EQ(d->CreateVertexBuffer(sizeof(VertexBlock), vb), S_OK);
     VertexBlock block{};
     block[0] = {0, 0, 0, argb, 0, 0};
     block[1] = {w, 0, 0, argb, 1, 0};
     block[2] = {0, h, 0, argb, 0, 1};
     block[3] = {w, h, 0, argb, 1, 1};
     void* data = nullptr;
-    EXPECT_EQ(vb->Lock(0, 0, &data, 0), S_OK);
+    EXPECT_EQ(vb->Lock(0, 0, &data), S_OK);
     std::memcpy(data, block.data(), sizeof block);
     vb->Unlock();
     return vb;
@@ -81,34 +78,19 @@ TEST_F(GfxDeviceTest, CreationFollowsTheRendererOnOffer) {
     platform::GfxFaults().refuseSoftware = k.refuseSoftware;
     TGfxPresentParameters p;
     TComPtr<IGfxDevice> d;
-    EXPECT_EQ(system->CreateDevice(0, gfx::kDevTypeHal, &control, k.flags, p, d), k.expected);
+    EXPECT_EQ(system->CreateDevice(&control, k.flags, p, d), k.expected);
     EXPECT_EQ(bool(d), k.expected == S_OK);
   }
   platform::GfxFaults().noSystem = true;
-  EXPECT_FALSE(GfxCreateSystem(gfx::kSdkVersion));
+  EXPECT_FALSE(GfxCreateSystem());
   platform::GfxFaults().noSystem = false;
-  EXPECT_FALSE(GfxCreateSystem(32)) << "only the version the control was built for";
 
   TCustomControl orphan(nullptr);
   TGfxPresentParameters p;
   TComPtr<IGfxDevice> d;
-  EXPECT_EQ(system->CreateDevice(0, gfx::kDevTypeHal, &orphan, gfx::kCreateSoftwareVertexProcessing,
-                                 p, d),
+  EXPECT_EQ(system->CreateDevice(&orphan, gfx::kCreateSoftwareVertexProcessing, p, d),
             D3DERR_NOTAVAILABLE)
       << "a control outside any window has nowhere to present";
-}
-
-TEST_F(GfxDeviceTest, MultisamplingIsOfferedOnlyWhenTheAdapterHasIt) {
-  uint32_t levels = 7;
-  EXPECT_EQ(system->CheckDeviceMultiSampleType(0, gfx::kDevTypeHal, gfx::kFormatX8R8G8B8, true,
-                                               gfx::kMultisampleNonMaskable, &levels),
-            D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(levels, 0u);
-  platform::GfxFaults().multisampleQualityLevels = 4;
-  EXPECT_EQ(system->CheckDeviceMultiSampleType(0, gfx::kDevTypeHal, gfx::kFormatX8R8G8B8, true,
-                                               gfx::kMultisampleNonMaskable, &levels),
-            S_OK);
-  EXPECT_EQ(levels, 4u);
 }
 
 TEST_F(GfxDeviceTest, ClearAndPresentFillTheControlsPlaceOnly) {
@@ -116,7 +98,7 @@ TEST_F(GfxDeviceTest, ClearAndPresentFillTheControlsPlaceOnly) {
   TComPtr<IGfxDevice> d = MakeDevice();
   ASSERT_EQ(d->BackBufferWidth(), 100);
   // Alpha 0, as the carousel clears: the colour still shows.
-  d->Clear(0, nullptr, gfx::kClearTarget, 0x00FF8000u, 1.0f, 0);
+  d->Clear(0x00FF8000u);
   EXPECT_EQ(d->Present(), S_OK);
   EXPECT_EQ(At(20, 10), 0xFF8000u);
   EXPECT_EQ(At(119, 69), 0xFF8000u);
@@ -131,9 +113,7 @@ TEST_F(GfxDeviceTest, StripsAreTexturedTintedTransformedAndBlendedInsideASprite)
   TBitmap picture(2, 2);
   picture.Fill(0xFFFFFFFFu);
   TComPtr<IGfxTexture> tex;
-  ASSERT_EQ(GfxCreateTextureFromBitmap(d.Get(), picture, 0, 0, 1, 0, 0, 0, gfx::kFilterNone,
-                                       gfx::kFilterNone, 0, tex),
-            S_OK);
+  ASSERT_EQ(GfxCreateTextureFromBitmap(d.Get(), picture, 0, 0, tex), S_OK);
   TComPtr<IGfxSprite> sprite;
   ASSERT_EQ(GfxCreateSprite(d.Get(), sprite), S_OK);
   // A 10 x 10 quad, scaled by 2 about (5, 5) and moved by (10, 4): it covers
@@ -141,14 +121,13 @@ TEST_F(GfxDeviceTest, StripsAreTexturedTintedTransformedAndBlendedInsideASprite)
   TComPtr<IGfxVertexBuffer> vb = Quad(d.Get(), 10, 10, 0x80FF0000u);
   TGfxMatrix world;
   const TGfxVector2 centre{5, 5}, scaling{2, 2}, move{10, 4};
-  GfxMatrixTransformation2D(world, &centre, 0, &scaling, nullptr, 0, &move);
-  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF0000FFu, 1.0f, 0);
+  GfxMatrixTransformation2D(world, &centre, &scaling, &move);
+  d->Clear(0xFF0000FFu);
   ASSERT_EQ(d->BeginScene(), S_OK);
   sprite->Begin(gfx::kSpriteAlphaBlend);
-  d->SetTransform(gfx::kTransformWorld, world);
-  d->SetTexture(0, tex.Get());
-  d->SetStreamSource(0, vb.Get(), 0, sizeof(QuadVertex));
-  d->SetFVF(kQuadVertexFormat);
+  d->SetTransform(world);
+  d->SetTexture(tex.Get());
+  d->SetStreamSource(vb.Get(), 0, sizeof(QuadVertex));
   EXPECT_EQ(d->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2), S_OK);
   sprite->End();
   d->EndScene();
@@ -169,7 +148,7 @@ TEST_F(GfxDeviceTest, StripsAreTexturedTintedTransformedAndBlendedInsideASprite)
 TEST_F(GfxDeviceTest, MatrixScalesAboutItsCentreThenMoves) {
   TGfxMatrix m;
   const TGfxVector2 centre{100, 50}, scaling{0.5f, 2.0f}, move{-10, 20};
-  GfxMatrixTransformation2D(m, &centre, 0, &scaling, nullptr, 0, &move);
+  GfxMatrixTransformation2D(m, &centre, &scaling, &move);
   const auto map = [&](float x, float y) {
     return std::pair<float, float>{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0],
                                    x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
@@ -184,8 +163,7 @@ TEST_F(GfxDeviceTest, TexturesKeepTheirSizeUnlessTheDeviceCannotMakeIt) {
   TBitmap picture(256, 128);
   TComPtr<IGfxTexture> tex;
   const auto make = [&](const TBitmap& b) {
-    return GfxCreateTextureFromBitmap(d.Get(), b, 0, 0, 1, 0, 0, 0, gfx::kFilterNone,
-                                      gfx::kFilterNone, 0, tex);
+    return GfxCreateTextureFromBitmap(d.Get(), b, 0, 0, tex);
   };
   ASSERT_EQ(make(picture), S_OK);
   EXPECT_EQ(tex->Width(), 256);
@@ -203,24 +181,22 @@ TEST_F(GfxDeviceTest, TexturesKeepTheirSizeUnlessTheDeviceCannotMakeIt) {
 TEST_F(GfxDeviceTest, FontsMeasureAndDrawText) {
   TComPtr<IGfxDevice> d = MakeDevice();
   TComPtr<IGfxFont> font;
-  ASSERT_EQ(GfxCreateFont(d.Get(), -20, 0, 700, 0, false, 0, 0, gfx::kFontQualityAntialiased, 0,
-                          "Arial", font),
-            S_OK);
+  ASSERT_EQ(GfxCreateFont(d.Get(), -20, 700, false, "Arial", font), S_OK);
   TRect r{5, 5, 5, 5};
-  const int h = font->DrawText(nullptr, "Beacon", r, gfx::kTextCalcRect, 0);
+  const int h = font->DrawText("Beacon", r, gfx::kTextCalcRect, 0);
   EXPECT_GT(h, 15);
   EXPECT_EQ(r.Bottom, 5 + h);
   EXPECT_GT(r.Width(), 40);
   EXPECT_LT(r.Width(), 95);
   TRect two{0, 0, 0, 0};
-  EXPECT_EQ(font->DrawText(nullptr, "a\nb", two, gfx::kTextCalcRect, 0), 2 * h)
+  EXPECT_EQ(font->DrawText("a\nb", two, gfx::kTextCalcRect, 0), 2 * h)
       << "a new line starts a second line";
   TRect odd{0, 0, 0, 0};
-  EXPECT_GT(font->DrawText(nullptr, std::string("caf\xE9 \xFF"), odd, gfx::kTextCalcRect, 0), 0)
+  EXPECT_GT(font->DrawText(std::string("caf\xE9 \xFF"), odd, gfx::kTextCalcRect, 0), 0)
       << "bytes that are no UTF-8 are still shown";
 
-  d->Clear(0, nullptr, gfx::kClearTarget, 0xFF000000u, 1.0f, 0);
-  font->DrawText(nullptr, "Beacon", r, 0, 0xFFFFFFFFu);
+  d->Clear(0xFF000000u);
+  font->DrawText("Beacon", r, 0, 0xFFFFFFFFu);
   TBitmap back;
   ASSERT_TRUE(d->ReadBackBuffer(back));
   int lit = 0, outside = 0;
@@ -236,7 +212,7 @@ TEST_F(GfxDeviceTest, FontsMeasureAndDrawText) {
   EXPECT_GT(lit, 50);
   EXPECT_EQ(outside, 0) << "text lands inside its measured rectangle";
   platform::GfxFaults().failFont = true;
-  EXPECT_TRUE(Failed(GfxCreateFont(d.Get(), -20, 0, 0, 0, false, 0, 0, 4, 0, "Arial", font)));
+  EXPECT_TRUE(Failed(GfxCreateFont(d.Get(), -20, 0, false, "Arial", font)));
 }
 
 TEST_F(GfxDeviceTest, LostDevicesReportItAndDropFrames) {
@@ -261,14 +237,14 @@ TEST_F(GfxDeviceTest, LostDevicesReportItAndDropFrames) {
 TEST_F(GfxDeviceTest, LocksFailWhenToldAndStayInsideTheBuffer) {
   TComPtr<IGfxDevice> d = MakeDevice();
   TComPtr<IGfxVertexBuffer> vb;
-  ASSERT_EQ(d->CreateVertexBuffer(9600, 0, kQuadVertexFormat, gfx::kPoolManaged, vb), S_OK);
+  ASSERT_EQ(d->CreateVertexBuffer(9600, vb), S_OK);
   void* data = nullptr;
-  EXPECT_EQ(vb->Lock(9000, 1000, &data, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(vb->Lock(9000, 1000, &data), D3DERR_INVALIDCALL);
   EXPECT_EQ(data, nullptr);
   platform::GfxFaults().failLock = true;
-  EXPECT_EQ(vb->Lock(0, 0, &data, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(vb->Lock(0, 0, &data), D3DERR_INVALIDCALL);
   platform::GfxFaults().failVertexBuffer = true;
-  EXPECT_TRUE(Failed(d->CreateVertexBuffer(9600, 0, kQuadVertexFormat, gfx::kPoolManaged, vb)));
+  EXPECT_TRUE(Failed(d->CreateVertexBuffer(9600, vb)));
   EXPECT_FALSE(vb);
 }
 
@@ -279,7 +255,7 @@ TEST_F(GfxDeviceTest, ObjectsAreCountedAndOutliveTheirMaker) {
   EXPECT_EQ(d->RefCount(), 2) << "the sprite holds its device";
   TBitmap picture(4, 4);
   TComPtr<IGfxTexture> tex;
-  GfxCreateTextureFromBitmap(d.Get(), picture, 0, 0, 1, 0, 0, 0, 1, 1, 0, tex);
+  GfxCreateTextureFromBitmap(d.Get(), picture, 0, 0, tex);
   d.Reset();
   sprite.Reset();
   EXPECT_EQ(tex->Width(), 4) << "a texture stays usable after its device is gone";

@@ -35,54 +35,17 @@ constexpr bool Failed(HRESULT hr) {
 
 // --- values of the calls ------------------------------------------------------------------
 namespace gfx {
-constexpr uint32_t kSdkVersion = 0x80000020;  // version 32 with the top bit set
-constexpr uint32_t kAdapterDefault = 0;
-constexpr uint32_t kDevTypeHal = 1;
-constexpr uint32_t kCreateFpuPreserve = 0x02;
 constexpr uint32_t kCreateSoftwareVertexProcessing = 0x20;
 constexpr uint32_t kCreateHardwareVertexProcessing = 0x40;
-constexpr uint32_t kFormatUnknown = 0;
-constexpr uint32_t kFormatX8R8G8B8 = 22;
-constexpr uint32_t kFormatD16 = 80;
-constexpr uint32_t kMultisampleNone = 0;
-constexpr uint32_t kMultisampleNonMaskable = 1;
-constexpr uint32_t kSwapEffectDiscard = 1;
-constexpr uint32_t kPresentIntervalDefault = 0;
-constexpr uint32_t kPoolDefault = 0;
-constexpr uint32_t kPoolManaged = 1;
-constexpr uint32_t kClearTarget = 1;
-constexpr uint32_t kClearZBuffer = 2;
 constexpr uint32_t kPrimitiveTriangleStrip = 5;
-constexpr uint32_t kTransformWorld = 256;
-constexpr uint32_t kFilterNone = 1;
 constexpr uint32_t kSpriteAlphaBlend = 0x10;
 constexpr uint32_t kTextCalcRect = 0x400;
-constexpr uint32_t kTextNoClip = 0x100;
-constexpr uint32_t kFontQualityAntialiased = 4;
 }  // namespace gfx
 
-struct TGfxDisplayMode {
-  uint32_t Width = 0;
-  uint32_t Height = 0;
-  uint32_t RefreshRate = 0;
-  uint32_t Format = gfx::kFormatUnknown;
-};
-
+// The back buffer a device is created or reset with.
 struct TGfxPresentParameters {
   uint32_t BackBufferWidth = 0;
   uint32_t BackBufferHeight = 0;
-  uint32_t BackBufferFormat = gfx::kFormatUnknown;
-  uint32_t BackBufferCount = 0;
-  uint32_t MultiSampleType = gfx::kMultisampleNone;
-  uint32_t MultiSampleQuality = 0;
-  uint32_t SwapEffect = gfx::kSwapEffectDiscard;
-  TWinControl* DeviceWindow = nullptr;
-  bool Windowed = true;
-  bool EnableAutoDepthStencil = false;
-  uint32_t AutoDepthStencilFormat = gfx::kFormatUnknown;
-  uint32_t Flags = 0;
-  uint32_t FullScreenRefreshRateInHz = 0;
-  uint32_t PresentationInterval = gfx::kPresentIntervalDefault;
 };
 
 // A 4 x 4 row-vector matrix: a point (x, y, z, 1) times the matrix.
@@ -106,7 +69,7 @@ class IGfxTexture : public IGfxUnknown {
 class IGfxVertexBuffer : public IGfxUnknown {
  public:
   // Maps `size` bytes from `offset` (size 0: to the end) for writing.
-  virtual HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
+  virtual HRESULT Lock(uint32_t offset, uint32_t size, void** data) = 0;
   virtual HRESULT Unlock() = 0;
   virtual uint32_t Length() const = 0;
 };
@@ -123,8 +86,7 @@ class IGfxFont : public IGfxUnknown {
   // With gfx::kTextCalcRect: sets rect's right and bottom to the text's extent from
   // its left and top and draws nothing. Otherwise draws text with its top-left corner
   // at rect's top-left in the ARGB colour. Returns the text height (0 on failure).
-  virtual int DrawText(IGfxSprite* sprite, const std::string& text, TRect& rect, uint32_t format,
-                       uint32_t argb) = 0;
+  virtual int DrawText(const std::string& text, TRect& rect, uint32_t format, uint32_t argb) = 0;
 };
 
 class IGfxDevice : public IGfxUnknown {
@@ -134,22 +96,19 @@ class IGfxDevice : public IGfxUnknown {
   virtual HRESULT TestCooperativeLevel() = 0;
   // Makes the back buffer anew at the size of params.
   virtual HRESULT Reset(TGfxPresentParameters& params) = 0;
-  virtual HRESULT Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb, float z,
-                        uint32_t stencil) = 0;
+  // Fills the whole target with the ARGB colour.
+  virtual HRESULT Clear(uint32_t argb) = 0;
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
   // Shows the back buffer in the device's window, at the window's place.
   virtual HRESULT Present() = 0;
-  virtual HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
-                                     TComPtr<IGfxVertexBuffer>& out) = 0;
-  virtual HRESULT SetTexture(uint32_t stage, IGfxTexture* texture) = 0;
-  virtual HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
-                                  uint32_t stride) = 0;
-  virtual HRESULT SetFVF(uint32_t fvf) = 0;
-  virtual HRESULT SetTransform(uint32_t state, const TGfxMatrix& matrix) = 0;
+  virtual HRESULT CreateVertexBuffer(uint32_t length, TComPtr<IGfxVertexBuffer>& out) = 0;
+  // The texture and the vertices the next strips are drawn with.
+  virtual HRESULT SetTexture(IGfxTexture* texture) = 0;
+  virtual HRESULT SetStreamSource(IGfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
+  // The world transform the next strips' vertices go through.
+  virtual HRESULT SetTransform(const TGfxMatrix& matrix) = 0;
   virtual HRESULT DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t count) = 0;
-  // The behaviour flags the device was created with.
-  virtual uint32_t BehaviorFlags() const = 0;
   virtual int BackBufferWidth() const = 0;
   virtual int BackBufferHeight() const = 0;
   // Copies the back buffer into out (opaque pixels); false when there is none.
@@ -158,39 +117,25 @@ class IGfxDevice : public IGfxUnknown {
 
 class IGfxSystem : public IGfxUnknown {
  public:
-  virtual HRESULT GetAdapterDisplayMode(uint32_t adapter, TGfxDisplayMode& mode) = 0;
-  // S_OK with the number of quality levels when the adapter offers the multisample
-  // type for the format, else D3DERR_NOTAVAILABLE.
-  virtual HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
-                                             bool windowed, uint32_t multiSampleType,
-                                             uint32_t* qualityLevels) = 0;
   // A device for focusWindow, presenting into the window it lives in. Hardware vertex
   // processing asks for an accelerated renderer, software vertex processing accepts
   // SDL's software renderer.
-  virtual HRESULT CreateDevice(uint32_t adapter, uint32_t deviceType, TWinControl* focusWindow,
-                               uint32_t behaviorFlags, TGfxPresentParameters& params,
-                               TComPtr<IGfxDevice>& out) = 0;
+  virtual HRESULT CreateDevice(TWinControl* focusWindow, uint32_t behaviorFlags,
+                               TGfxPresentParameters& params, TComPtr<IGfxDevice>& out) = 0;
 };
 
 // --- creation functions ---------------------------------------------------------------------
 // The graphics system, or an empty pointer when there is none.
-TComPtr<IGfxSystem> GfxCreateSystem(uint32_t sdkVersion);
+TComPtr<IGfxSystem> GfxCreateSystem();
 HRESULT GfxCreateSprite(IGfxDevice* device, TComPtr<IGfxSprite>& out);
-HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t width, uint32_t weight,
-                      uint32_t mipLevels, bool italic, uint32_t charset, uint32_t outputPrecision,
-                      uint32_t quality, uint32_t pitchAndFamily, const std::string& faceName,
-                      TComPtr<IGfxFont>& out);
+// A font of the face, antialiased; a weight of 600 or more asks for the bold style.
+HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool italic,
+                      const std::string& faceName, TComPtr<IGfxFont>& out);
 // A texture of width x height (0: the image's size) from the image's pixels, copied
 // without scaling; an empty image is invalid data. Textures are opaque. A size above
 // the device's limit is made at the largest size it can, keeping the proportions.
 HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uint32_t width,
-                                   uint32_t height, uint32_t mipLevels, uint32_t usage,
-                                   uint32_t format, uint32_t pool, uint32_t filter,
-                                   uint32_t mipFilter, uint32_t colorKey,
-                                   TComPtr<IGfxTexture>& out);
-// Scaling about a centre, rotation about a centre, then translation; null vectors and
-// zero angles leave their step out.
+                                   uint32_t height, TComPtr<IGfxTexture>& out);
+// Scaling about a centre, then translation; null vectors leave their step out.
 void GfxMatrixTransformation2D(TGfxMatrix& out, const TGfxVector2* scalingCentre,
-                               float scalingRotation, const TGfxVector2* scaling,
-                               const TGfxVector2* rotationCentre, float rotation,
-                               const TGfxVector2* translation);
+                               const TGfxVector2* scaling, const TGfxVector2* translation);

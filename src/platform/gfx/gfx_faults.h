@@ -21,8 +21,6 @@ struct TGfxFaults {
   bool failSprite = false;
   bool failFont = false;
   bool failVertexBuffer = false;
-  // Quality levels of non-maskable multisampling the adapter reports; 0: none offered.
-  uint32_t multisampleQualityLevels = 0;
   // Largest texture side a device can make; 0: the renderer's own limit.
   int maxTextureSize = 0;
   // Records every call in the call log (off by default: the log costs time).

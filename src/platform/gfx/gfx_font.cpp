@@ -75,9 +75,7 @@ class TSdlGfxFont final : public IGfxFont {
     device_->Release();
   }
 
-  int DrawText(IGfxSprite* sprite, const std::string& text, TRect& rect, uint32_t format,
-               uint32_t argb) override {
-    (void)sprite;
+  int DrawText(const std::string& text, TRect& rect, uint32_t format, uint32_t argb) override {
     platform::GfxLogCall("DrawText");
     const std::string utf8 = ShowableUtf8(text);
     int w = 0, h = 0;
@@ -149,16 +147,8 @@ class TSdlGfxFont final : public IGfxFont {
 
 }  // namespace
 
-HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t width, uint32_t weight,
-                      uint32_t mipLevels, bool italic, uint32_t charset, uint32_t outputPrecision,
-                      uint32_t quality, uint32_t pitchAndFamily, const std::string& faceName,
-                      TComPtr<IGfxFont>& out) {
-  (void)width;
-  (void)mipLevels;
-  (void)charset;
-  (void)outputPrecision;
-  (void)quality;
-  (void)pitchAndFamily;
+HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool italic,
+                      const std::string& faceName, TComPtr<IGfxFont>& out) {
   platform::GfxLogCall("CreateFont");
   out.Reset();
   if (!device) return D3DERR_INVALIDCALL;

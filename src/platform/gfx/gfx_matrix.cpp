@@ -1,7 +1,5 @@
 // 2D transformation matrices.
 
-#include <cmath>
-
 #include "platform/gfx/gfx.h"
 
 namespace {
@@ -29,31 +27,17 @@ TAffine Translate(float x, float y) {
 TAffine Scale(float x, float y) {
   return TAffine{x, 0, 0, y, 0, 0};
 }
-TAffine Rotate(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return TAffine{c, s, -s, c, 0, 0};
-}
 
 }  // namespace
 
 void GfxMatrixTransformation2D(TGfxMatrix& out, const TGfxVector2* scalingCentre,
-                               float scalingRotation, const TGfxVector2* scaling,
-                               const TGfxVector2* rotationCentre, float rotation,
-                               const TGfxVector2* translation) {
+                               const TGfxVector2* scaling, const TGfxVector2* translation) {
   const TGfxVector2 sc = scalingCentre ? *scalingCentre : TGfxVector2{};
-  const TGfxVector2 rc = rotationCentre ? *rotationCentre : TGfxVector2{};
   TAffine m;
   if (scaling) {
     m = Translate(-sc.x, -sc.y);
-    if (scalingRotation != 0) m = Then(m, Rotate(-scalingRotation));
     m = Then(m, Scale(scaling->x, scaling->y));
-    if (scalingRotation != 0) m = Then(m, Rotate(scalingRotation));
     m = Then(m, Translate(sc.x, sc.y));
-  }
-  if (rotation != 0) {
-    m = Then(m, Translate(-rc.x, -rc.y));
-    m = Then(m, Rotate(rotation));
-    m = Then(m, Translate(rc.x, rc.y));
   }
   if (translation) m = Then(m, Translate(translation->x, translation->y));
   out = TGfxMatrix{};

@@ -8,17 +8,7 @@
 #include "platform/ui/bitmap.h"
 
 HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uint32_t width,
-                                   uint32_t height, uint32_t mipLevels, uint32_t usage,
-                                   uint32_t format, uint32_t pool, uint32_t filter,
-                                   uint32_t mipFilter, uint32_t colorKey,
-                                   TComPtr<IGfxTexture>& out) {
-  (void)mipLevels;
-  (void)usage;
-  (void)format;
-  (void)pool;
-  (void)filter;
-  (void)mipFilter;
-  (void)colorKey;
+                                   uint32_t height, TComPtr<IGfxTexture>& out) {
   platform::GfxLogCall("CreateTexture");
   out.Reset();
   if (!device) return D3DERR_INVALIDCALL;

@@ -13,7 +13,7 @@
 class TSdlGfxDevice final : public IGfxDevice {
  public:
   TSdlGfxDevice(std::shared_ptr<TGfxOutput> output, std::shared_ptr<TGfxRendererContext> context,
-                TWinControl* window, uint32_t behaviorFlags);
+                TWinControl* window);
   ~TSdlGfxDevice() override;
 
   // Makes the back buffer; false when the renderer refuses it.
@@ -21,20 +21,15 @@ class TSdlGfxDevice final : public IGfxDevice {
 
   HRESULT TestCooperativeLevel() override;
   HRESULT Reset(TGfxPresentParameters& params) override;
-  HRESULT Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb, float z,
-                uint32_t stencil) override;
+  HRESULT Clear(uint32_t argb) override;
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
   HRESULT Present() override;
-  HRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
-                             TComPtr<IGfxVertexBuffer>& out) override;
-  HRESULT SetTexture(uint32_t stage, IGfxTexture* texture) override;
-  HRESULT SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
-                          uint32_t stride) override;
-  HRESULT SetFVF(uint32_t fvf) override;
-  HRESULT SetTransform(uint32_t state, const TGfxMatrix& matrix) override;
+  HRESULT CreateVertexBuffer(uint32_t length, TComPtr<IGfxVertexBuffer>& out) override;
+  HRESULT SetTexture(IGfxTexture* texture) override;
+  HRESULT SetStreamSource(IGfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) override;
+  HRESULT SetTransform(const TGfxMatrix& matrix) override;
   HRESULT DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t count) override;
-  uint32_t BehaviorFlags() const override { return flags_; }
   int BackBufferWidth() const override { return backW_; }
   int BackBufferHeight() const override { return backH_; }
   bool ReadBackBuffer(TBitmap& out) override;
@@ -66,7 +61,6 @@ class TSdlGfxDevice final : public IGfxDevice {
   std::weak_ptr<TGfxOutput> output_;
   std::shared_ptr<TGfxRendererContext> context_;
   TWinControl* window_;
-  uint32_t flags_;
   uint32_t lossCountAtCreation_ = 0;
   TLoss loss_ = TLoss::kNone;
   SDL_Texture* back_ = nullptr;
@@ -78,7 +72,6 @@ class TSdlGfxDevice final : public IGfxDevice {
   TComPtr<IGfxTexture> texture_;
   TComPtr<IGfxVertexBuffer> stream_;
   uint32_t streamOffset_ = 0, streamStride_ = 0;
-  uint32_t fvf_ = 0;
   TGfxMatrix world_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
@@ -107,7 +100,7 @@ class TSdlGfxTexture final : public IGfxTexture {
 class TSdlGfxVertexBuffer final : public IGfxVertexBuffer {
  public:
   explicit TSdlGfxVertexBuffer(uint32_t length) : data_(length) {}
-  HRESULT Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) override;
+  HRESULT Lock(uint32_t offset, uint32_t size, void** data) override;
   HRESULT Unlock() override;
   uint32_t Length() const override { return static_cast<uint32_t>(data_.size()); }
   const uint8_t* Data() const { return data_.data(); }

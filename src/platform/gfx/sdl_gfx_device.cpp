@@ -20,9 +20,8 @@ SDL_Color ToSdlColor(uint32_t argb) {
 }  // namespace
 
 TSdlGfxDevice::TSdlGfxDevice(std::shared_ptr<TGfxOutput> output,
-                             std::shared_ptr<TGfxRendererContext> context, TWinControl* window,
-                             uint32_t behaviorFlags)
-    : output_(output), context_(std::move(context)), window_(window), flags_(behaviorFlags) {
+                             std::shared_ptr<TGfxRendererContext> context, TWinControl* window)
+    : output_(output), context_(std::move(context)), window_(window) {
   lossCountAtCreation_ = output->LossCount();
   platform::GfxRegisterDevice(this);
 }
@@ -84,31 +83,20 @@ HRESULT TSdlGfxDevice::Reset(TGfxPresentParameters& params) {
   return S_OK;
 }
 
-HRESULT TSdlGfxDevice::Clear(uint32_t count, const TRect* rects, uint32_t flags, uint32_t argb,
-                             float z, uint32_t stencil) {
-  (void)z;
-  (void)stencil;
+HRESULT TSdlGfxDevice::Clear(uint32_t argb) {
   platform::GfxLogCall("Clear");
   if (IsLost()) return S_OK;
-  if (!(flags & gfx::kClearTarget)) return S_OK;
   // A frame starts with clearing its target: whether it goes straight into the window is
   // decided here, once for the frame.
   auto output = output_.lock();
-  straight_ = output && window_ &&
-              output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin());
+  straight_ =
+      output && window_ && output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin());
   if (!Bind()) return D3DERR_INVALIDCALL;
   SDL_Renderer* r = context_->renderer;
   const SDL_Color c = ToSdlColor(argb);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-  if (count == 0 || !rects) {
-    SDL_RenderClear(r);
-  } else {
-    for (uint32_t i = 0; i < count; ++i) {
-      const SDL_Rect sr{rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height()};
-      SDL_RenderFillRect(r, &sr);
-    }
-  }
+  SDL_RenderClear(r);
   return S_OK;
 }
 
@@ -132,8 +120,7 @@ HRESULT TSdlGfxDevice::Present() {
   if (IsLost()) return D3DERR_DEVICELOST;
   auto output = output_.lock();
   if (!output || !back_) return D3DERR_INVALIDCALL;
-  if (straight_ &&
-      output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin())) {
+  if (straight_ && output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin())) {
     output->PresentDirect(context_->renderer);
     return S_OK;
   }
@@ -141,11 +128,7 @@ HRESULT TSdlGfxDevice::Present() {
   return S_OK;
 }
 
-HRESULT TSdlGfxDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
-                                          uint32_t pool, TComPtr<IGfxVertexBuffer>& out) {
-  (void)usage;
-  (void)fvf;
-  (void)pool;
+HRESULT TSdlGfxDevice::CreateVertexBuffer(uint32_t length, TComPtr<IGfxVertexBuffer>& out) {
   platform::GfxLogCall("CreateVertexBuffer");
   out.Reset();
   if (platform::GfxFaults().failVertexBuffer) return D3DERR_OUTOFVIDEOMEMORY;
@@ -154,18 +137,15 @@ HRESULT TSdlGfxDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint3
   return S_OK;
 }
 
-HRESULT TSdlGfxDevice::SetTexture(uint32_t stage, IGfxTexture* texture) {
+HRESULT TSdlGfxDevice::SetTexture(IGfxTexture* texture) {
   platform::GfxLogCall("SetTexture");
-  if (stage != 0) return D3DERR_INVALIDCALL;
   if (texture) texture->AddRef();
   texture_ = TComPtr<IGfxTexture>::Attach(texture);
   return S_OK;
 }
 
-HRESULT TSdlGfxDevice::SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer, uint32_t offset,
-                                       uint32_t stride) {
+HRESULT TSdlGfxDevice::SetStreamSource(IGfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) {
   platform::GfxLogCall("SetStreamSource");
-  if (stream != 0) return D3DERR_INVALIDCALL;
   if (buffer) buffer->AddRef();
   stream_ = TComPtr<IGfxVertexBuffer>::Attach(buffer);
   streamOffset_ = offset;
@@ -173,15 +153,8 @@ HRESULT TSdlGfxDevice::SetStreamSource(uint32_t stream, IGfxVertexBuffer* buffer
   return S_OK;
 }
 
-HRESULT TSdlGfxDevice::SetFVF(uint32_t fvf) {
-  platform::GfxLogCall("SetFVF");
-  fvf_ = fvf;
-  return S_OK;
-}
-
-HRESULT TSdlGfxDevice::SetTransform(uint32_t state, const TGfxMatrix& matrix) {
+HRESULT TSdlGfxDevice::SetTransform(const TGfxMatrix& matrix) {
   platform::GfxLogCall("SetTransform");
-  if (state != gfx::kTransformWorld) return S_OK;
   world_ = matrix;
   return S_OK;
 }
@@ -315,8 +288,7 @@ TSdlGfxTexture::~TSdlGfxTexture() {
   if (texture_ && context_->alive) SDL_DestroyTexture(texture_);
 }
 
-HRESULT TSdlGfxVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
-  (void)flags;
+HRESULT TSdlGfxVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data) {
   platform::GfxLogCall("Lock");
   if (data) *data = nullptr;
   if (platform::GfxFaults().failLock || !data || locked_) return D3DERR_INVALIDCALL;

@@ -1,5 +1,4 @@
-// The graphics system: device creation for a control's window, the display mode and
-// the multisampling check.
+// The graphics system: device creation for a control's window.
 
 #include <SDL.h>
 
@@ -27,44 +26,11 @@ namespace {
 
 class TSdlGfxSystem final : public IGfxSystem {
  public:
-  HRESULT GetAdapterDisplayMode(uint32_t adapter, TGfxDisplayMode& mode) override {
-    platform::GfxLogCall("GetAdapterDisplayMode");
-    if (adapter != gfx::kAdapterDefault) return D3DERR_INVALIDCALL;
-    mode = TGfxDisplayMode{};
-    mode.Format = gfx::kFormatX8R8G8B8;
-    SDL_DisplayMode dm{};
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &dm) == 0) {
-      mode.Width = static_cast<uint32_t>(dm.w);
-      mode.Height = static_cast<uint32_t>(dm.h);
-      mode.RefreshRate = static_cast<uint32_t>(dm.refresh_rate);
-    }
-    return S_OK;
-  }
-
-  HRESULT CheckDeviceMultiSampleType(uint32_t adapter, uint32_t deviceType, uint32_t format,
-                                     bool windowed, uint32_t multiSampleType,
-                                     uint32_t* qualityLevels) override {
-    (void)deviceType;
-    (void)format;
-    (void)windowed;
-    platform::GfxLogCall("CheckDeviceMultiSampleType");
-    if (qualityLevels) *qualityLevels = 0;
-    if (adapter != gfx::kAdapterDefault) return D3DERR_INVALIDCALL;
-    // SDL's renderers draw without multisampling; only an injected adapter offers it.
-    const uint32_t levels = platform::GfxFaults().multisampleQualityLevels;
-    if (multiSampleType != gfx::kMultisampleNonMaskable || levels == 0) return D3DERR_NOTAVAILABLE;
-    if (qualityLevels) *qualityLevels = levels;
-    return S_OK;
-  }
-
-  HRESULT CreateDevice(uint32_t adapter, uint32_t deviceType, TWinControl* focusWindow,
-                       uint32_t behaviorFlags, TGfxPresentParameters& params,
-                       TComPtr<IGfxDevice>& out) override {
+  HRESULT CreateDevice(TWinControl* focusWindow, uint32_t behaviorFlags,
+                       TGfxPresentParameters& params, TComPtr<IGfxDevice>& out) override {
     platform::GfxLogCall("CreateDevice");
     out.Reset();
-    if (adapter != gfx::kAdapterDefault || deviceType != gfx::kDevTypeHal || !focusWindow) {
-      return D3DERR_INVALIDCALL;
-    }
+    if (!focusWindow) return D3DERR_INVALIDCALL;
     TWindowHost* host = focusWindow->Host();
     std::shared_ptr<TGfxOutput> output = host ? host->GraphicsOutput() : nullptr;
     if (!output) return D3DERR_NOTAVAILABLE;
@@ -90,7 +56,7 @@ class TSdlGfxSystem final : public IGfxSystem {
     }
     if (!context->alive || !context->renderer) return D3DERR_NOTAVAILABLE;
 
-    auto* device = new TSdlGfxDevice(output, context, focusWindow, behaviorFlags);
+    auto* device = new TSdlGfxDevice(output, context, focusWindow);
     TComPtr<IGfxDevice> held = TComPtr<IGfxDevice>::Attach(device);
     if (!device->MakeBackBuffer(static_cast<int>(params.BackBufferWidth),
                                 static_cast<int>(params.BackBufferHeight))) {
@@ -103,8 +69,8 @@ class TSdlGfxSystem final : public IGfxSystem {
 
 }  // namespace
 
-TComPtr<IGfxSystem> GfxCreateSystem(uint32_t sdkVersion) {
+TComPtr<IGfxSystem> GfxCreateSystem() {
   platform::GfxLogCall("CreateSystem");
-  if (sdkVersion != gfx::kSdkVersion || platform::GfxFaults().noSystem) return nullptr;
+  if (platform::GfxFaults().noSystem) return nullptr;
   return TComPtr<IGfxSystem>::Attach(new TSdlGfxSystem());
 }
