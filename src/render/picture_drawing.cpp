@@ -151,7 +151,7 @@ void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix
   Device->SetStreamSource(PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
   if (conical && Image.ConeAnimating) {
     UploadPictureVertices(Image, Image.Vertices.ConeStrip.Stored());
-    Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
+    Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, kConeVertices - 2);
   } else {
     Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2);
   }
@@ -177,7 +177,7 @@ void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix
     if (!byMode || !byPlace || !FMirror) return;
     if (conical && Image.ConeAnimating) {
       UploadPictureVertices(Image, Image.Vertices.ConeMirrorStrip.Stored());
-      Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 198);
+      Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, kConeVertices - 2);
     } else if (FAnimationMode == amImageStrip) {
       if (Image.StripRow == FImageRowCount - 1) {
         Device->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 4, 2);
