@@ -6,7 +6,7 @@
 
 void TPictoreelAnimation::DrawPendingFrame() {
   if (FramePending && !IsDestroying() && DeviceReady && Device && FImages->Count() > 0) {
-    DrawFrame(false);
+    DrawSteppedFrame(false);
   }
   FramePending = false;
 }

@@ -60,3 +60,17 @@ void TPictoreelDevice::ReleaseResources(bool includeDevice) {
     Direct3D.Reset();
   }
 }
+
+void TPictoreelDevice::CheckDeviceLost() {
+  if (!Device) return;
+  if (Device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) Reinitialize();
+}
+
+void TPictoreelDevice::Resize() {
+  if (DeviceReady && Device && Succeeded(Device->TestCooperativeLevel())) {
+    TGfxPresentParameters params;
+    BuildPresentParameters(params);
+    Device->Reset(params);
+  }
+  TCustomControl::Resize();
+}

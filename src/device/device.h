@@ -17,6 +17,8 @@ class TPictoreelDevice : public TPictoreelModel {
   // Releases the entries' textures, the scroll bar's and the shared device objects; with
   // includeDevice also the scene sprite, the device and the graphics system.
   void ReleaseResources(bool includeDevice);
+  // Before a frame: a lost device that can be reset again starts the display over.
+  void CheckDeviceLost();
 
   TComPtr<IGfxSystem> Direct3D;
   TComPtr<IGfxDevice> Device;
@@ -24,4 +26,8 @@ class TPictoreelDevice : public TPictoreelModel {
   TComPtr<IGfxFont> CaptionD3DFont;
   TComPtr<IGfxSprite> SceneSprite;
   TComPtr<IGfxVertexBuffer> PictureVertexBuffer, GlowVertexBuffer;
+
+ protected:
+  // The device's back buffer follows the control's size.
+  void Resize() override;
 };

@@ -14,6 +14,12 @@ class TPictoreelGeometry : public TPictoreelDevice {
   void BuildGlowFrame(TPictoreelImage& Image);
   void ConeExtent(TPictoreelImage& Image);
 
+  // --- where pictures stand -----------------------------------------------------------------
+  // The image strip scales a picture about its centre; the others about their pivot.
+  void UpdatePivot(TPictoreelImage& Image);
+  // Every picture's screen rectangle, for hit testing, from its place and scale.
+  void RecordBounds();
+
   // --- the scroll bar ------------------------------------------------------------------------
   // Makes the bar's device objects when missing and lays out its 30 vertices.
   void BuildScrollBar();

@@ -132,3 +132,32 @@ bool TPictoreelLayout::StepFlipBack(TPictoreelImage& Image) {
   }
   return a0 && a1 && a2 && a3;
 }
+
+bool TPictoreelLayout::GlowShows(const TPictoreelImage& Image) {
+  // The glow shows only around a flat, unturned picture at rest.
+  const TQuadBlock& q = Image.Vertices.PictureQuad;
+  const float lh = static_cast<float>(LayoutHeight(Image));
+  return lh == q[2].y && lh == q[3].y && Image.ShowGlow && q[0].x <= 0.1f &&
+         q[1].x >= static_cast<float>(FPictureWidth) - 0.1f && q[0].y <= 0.1f && q[1].y <= 0.1f &&
+         FGlow && FAnimationMode != amRoloDex && FAnimationMode != amBook;
+}
+
+void TPictoreelLayout::StepGlow(TPictoreelImage& Image) {
+  if (!GlowShows(Image)) {
+    Image.GlowAlpha = 0;
+    return;
+  }
+  if (FGlowAnimation) {
+    const int a = Image.GlowAlpha;
+    int next = numbers::NearestF(a + std::abs(a - 255) / static_cast<double>(StepDivisor()));
+    // Once the rounded step no longer moves the value, it moves by one, so that the
+    // fade always ends at 255.
+    if (next <= a && a < 255) next = a + 1;
+    if (next > 255) next = 255;
+    if (next >= 250) next = 255;
+    Image.GlowAlpha = static_cast<uint8_t>(next);
+    BuildGlowFrame(Image);
+  } else {
+    Image.GlowAlpha = 255;
+  }
+}

@@ -96,6 +96,10 @@ class TPictoreelLayout : public TPictoreelLoading {
   bool NextCarouselStepRests();
   // Whether the selected picture's glow has faded in (or can never show).
   bool GlowSettled();
+  // Whether the glow shows around the picture: a flat, unturned picture at rest, marked for it.
+  bool GlowShows(const TPictoreelImage& Image);
+  // One step of the glow's fade in; a glow that does not show goes out at once.
+  void StepGlow(TPictoreelImage& Image);
 
   // The five arrangement timers, created in this order by the control.
   std::unique_ptr<TTimer> CarouselTimer, RoloDexTimer, BookTimer, ConicalStripTimer, ImageBandTimer;

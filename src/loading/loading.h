@@ -51,6 +51,9 @@ class TPictoreelLoading : public TPictoreelGeometry {
   void ReleaseDecodedPictures();
   // The entry's loader pixels go (its textures stay); they are decoded again when needed.
   void ReleaseLoaderPicture(TPictoreelImage& Entry);
+  // Takes the picture the loader delivered, as a frame reaches its entry: textures, vertices
+  // and start place.
+  void TakeDeliveredPicture(TPictoreelImage& Image);
   // Whether an entry of the window waits for its full-size decode.
   bool FullPicturePending();
 

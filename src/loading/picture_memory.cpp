@@ -162,3 +162,20 @@ bool TPictoreelLoading::FullPicturePending() {
   }
   return false;
 }
+
+void TPictoreelLoading::TakeDeliveredPicture(TPictoreelImage& Image) {
+  if (!Image.LoadedByThread) return;
+  // The loader delivered a new picture: its textures, vertices and start place.
+  Image.VerticesReady = false;
+  Image.TexturesReady = false;
+  EnsureImageReady(Image);
+  PlaceImage(Image, Image.StripColumn, Image.StripRow,
+             static_cast<float>((Width() - FPictureWidth) / 2),
+             static_cast<float>((Height() - LayoutHeight(Image)) / 2), Image.Index());
+  Image.LoadedByThread = false;
+  Image.TextureMadeForDelivery = false;
+  if (Image.ReleaseAfterDelivery) {
+    Image.ReleaseAfterDelivery = false;
+    ReleaseLoaderPicture(Image);
+  }
+}

@@ -1,6 +1,5 @@
-// One frame on request: background, the pictures in view back to front, the
-// caption, the scroll bar, then the hit rectangles; nothing at all while the
-// control is idle. Also the paint handler and the background fill.
+// A frame's drawing: the draw order, the background, the pictures in view back to front,
+// the caption and the scroll bar. Also the background fill without pictures.
 
 #include <algorithm>
 
@@ -103,29 +102,6 @@ void TPictoreelRender::DrawCaption(TPictoreelImage& Image) {
   CaptionD3DFont->DrawText(CaptionText(Image), place, 0, colour);
 }
 
-void TPictoreelRender::RenderFrame() {
-  if (!DeviceReady || FImages->Count() == 0) return;
-  CheckDeviceLost();
-  if (!DeviceReady || FImages->Count() == 0) return;
-  FinishDeferredQualitySwitch();
-  const int s = CurrentIndex();
-  {
-    TPictoreelImage& sel = FImages->Items(s);
-    if (ZoomAtRest && sel.Zoomed) DoImageZoomed(s, ImageBounds(sel));
-    if (GlowSettled() && AtRest && ZoomAtRest && FlipAtRest) {
-      // Idle: the last presented frame stays on screen.
-      if (!sel.Zoomed) DoImageSelected(s, ImageBounds(sel));
-      return;
-    }
-  }
-  if (SkipDrawing) {
-    AdvanceFrameState();
-    FramePending = true;
-    return;
-  }
-  DrawFrame(true);
-}
-
 void TPictoreelRender::MakeDrawOrder() {
   LastDrawOrder.clear();
   switch (FAnimationMode) {
@@ -146,45 +122,23 @@ void TPictoreelRender::MakeDrawOrder() {
   }
 }
 
-void TPictoreelRender::RecordBounds() {
-  for (int i = 0; i < FImages->Count(); ++i) {
-    TPictoreelImage& e = FImages->Items(i);
-    const double px = e.PivotX, py = e.PivotY;
-    e.Bounds.left = numbers::NearestF(px + (e.PosX - px * e.ScaleX));
-    e.Bounds.top = numbers::NearestF(py + (e.PosY - py * e.ScaleY));
-    e.Bounds.width = numbers::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
-    e.Bounds.height = numbers::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
-  }
-}
-
-void TPictoreelRender::AdvanceFrameState() {
-  MakeDrawOrder();
-  for (const int i : LastDrawOrder) {
-    if (i < 0 || i >= FImages->Count()) continue;
-    TPictoreelImage& e = FImages->Items(i);
-    TakeDeliveredPicture(e);
-    if (!e.EntrySprite) continue;
-    UpdatePivot(e);
-    UpdateGlow(e, true);
-  }
-  RecordBounds();
-}
-
-void TPictoreelRender::DrawFrame(bool StepState) {
-  FramePending = false;
+bool TPictoreelRender::BeginFrame() {
   ++FramesDrawn;
   Device->Clear(platform::D3DColor(FBackColor, 0));
-  if (Succeeded(Device->BeginScene())) {
-    MakeDrawOrder();
-    for (const int i : LastDrawOrder) {
-      if (i >= 0 && i < FImages->Count()) DrawPicture(FImages->Items(i), StepState);
-    }
-    TPictoreelImage& sel = FImages->Items(CurrentIndex());
-    if (!sel.Caption().empty()) DrawCaption(sel);
-    DrawScrollBar();
-    RecordBounds();
-    Device->EndScene();
+  return Succeeded(Device->BeginScene());
+}
+
+void TPictoreelRender::DrawScene() {
+  for (const int i : LastDrawOrder) {
+    if (i >= 0 && i < FImages->Count()) DrawPicture(FImages->Items(i));
   }
+  TPictoreelImage& sel = FImages->Items(CurrentIndex());
+  if (!sel.Caption().empty()) DrawCaption(sel);
+  DrawScrollBar();
+}
+
+void TPictoreelRender::EndFrame(bool SceneBegun) {
+  if (SceneBegun) Device->EndScene();
   Device->Present();
 }
 
@@ -192,13 +146,4 @@ void TPictoreelRender::FillBackground() {
   TCanvas& canvas = Canvas();
   canvas.Brush.Color = FBackColor;
   canvas.FillRect(ClientRect());
-}
-
-void TPictoreelRender::Paint() {
-  if (FImages->Count() == 0) {
-    FillBackground();
-  } else if (!IsLoading()) {
-    SetAnimating(true);
-    RenderFrame();
-  }
 }

@@ -39,7 +39,6 @@ void TPictoreelRender::UploadGlowVertices(TPictoreelImage& Image,
 }
 
 TGfxMatrix TPictoreelRender::WorldTransform(TPictoreelImage& Image) {
-  UpdatePivot(Image);
   TGfxMatrix world;
   const TGfxVector2 pivot{Image.PivotX, Image.PivotY};
   const TGfxVector2 scaling{Image.ScaleX, Image.ScaleY};
@@ -92,51 +91,13 @@ bool TPictoreelRender::PictureMayShow(const TPictoreelImage& Image, const TGfxMa
          extent.top <= static_cast<float>(Height());
 }
 
-void TPictoreelRender::UpdatePivot(TPictoreelImage& Image) {
-  if (FAnimationMode == amImageStrip) {
-    Image.PivotX = static_cast<float>(FPictureWidth) / 2.0f;
-    int h = FPictureHeight;
-    if (FImageMode == imAspectRatio && !Image.AlternateShown) {
-      if (Image.SourceHeight != 0 && Image.SourceWidth != 0) {
-        h = numbers::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
-                              FPictureHeight);
-      } else if (Image.HasAlternate) {
-        h = (Image.AlternateSourceHeight != 0 && Image.AlternateSourceWidth != 0)
-                ? numbers::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
-                                    Image.AlternateSourceWidth * FPictureHeight)
-                : 0;
-      }
-    }
-    Image.PivotY = static_cast<float>(h) / 2.0f;
-  }
-}
-
-void TPictoreelRender::TakeDeliveredPicture(TPictoreelImage& Image) {
-  if (!Image.LoadedByThread) return;
-  // The loader delivered a new picture: its textures, vertices and start place.
-  Image.VerticesReady = false;
-  Image.TexturesReady = false;
-  EnsureImageReady(Image);
-  PlaceImage(Image, Image.StripColumn, Image.StripRow,
-             static_cast<float>((Width() - FPictureWidth) / 2),
-             static_cast<float>((Height() - LayoutHeight(Image)) / 2), Image.Index());
-  Image.LoadedByThread = false;
-  Image.TextureMadeForDelivery = false;
-  if (Image.ReleaseAfterDelivery) {
-    Image.ReleaseAfterDelivery = false;
-    ReleaseLoaderPicture(Image);
-  }
-}
-
-void TPictoreelRender::DrawPicture(TPictoreelImage& Image, bool StepState) {
-  if (StepState) TakeDeliveredPicture(Image);
+void TPictoreelRender::DrawPicture(TPictoreelImage& Image) {
   if (!Image.EntrySprite) return;
   // A picture wholly beside the frame (a long slide passes thousands of them) is not sent
-  // to the device. Its pivot still follows it, and the glow (only ever around a picture at
-  // rest) is left as it is.
+  // to the device.
   const TGfxMatrix world = WorldTransform(Image);
   if (PictureMayShow(Image, world)) DrawPictureQuads(Image, world);
-  if (UpdateGlow(Image, StepState)) DrawGlow(Image);
+  if (GlowShows(Image)) DrawGlow(Image);
 }
 
 void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& World) {
@@ -195,35 +156,6 @@ void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix
     mirror();
   }
   Image.EntrySprite->End();
-}
-
-bool TPictoreelRender::UpdateGlow(TPictoreelImage& Image, bool Step) {
-  // The glow shows only around a flat, unturned picture at rest.
-  const TQuadBlock& q = Image.Vertices.PictureQuad;
-  const float lh = static_cast<float>(LayoutHeight(Image));
-  const bool glow = lh == q[2].y && lh == q[3].y && Image.ShowGlow && q[0].x <= 0.1f &&
-                    q[1].x >= static_cast<float>(FPictureWidth) - 0.1f && q[0].y <= 0.1f &&
-                    q[1].y <= 0.1f && FGlow && FAnimationMode != amRoloDex &&
-                    FAnimationMode != amBook;
-  if (!glow) {
-    Image.GlowAlpha = 0;
-    return false;
-  }
-  if (!Step) return true;
-  if (FGlowAnimation) {
-    const int a = Image.GlowAlpha;
-    int next = numbers::NearestF(a + std::abs(a - 255) / static_cast<double>(StepDivisor()));
-    // Once the rounded step no longer moves the value, it moves by one, so that the
-    // fade always ends at 255.
-    if (next <= a && a < 255) next = a + 1;
-    if (next > 255) next = 255;
-    if (next >= 250) next = 255;
-    Image.GlowAlpha = static_cast<uint8_t>(next);
-    BuildGlowFrame(Image);
-  } else {
-    Image.GlowAlpha = 255;
-  }
-  return true;
 }
 
 void TPictoreelRender::DrawGlow(TPictoreelImage& Image) {

@@ -1,0 +1,35 @@
+// Where each picture stands on the control: its scaling pivot, and the rectangle a click
+// is tested against, both from its place and scale.
+
+#include "geometry/geometry.h"
+#include "model/numbers.h"
+
+void TPictoreelGeometry::UpdatePivot(TPictoreelImage& Image) {
+  if (FAnimationMode == amImageStrip) {
+    Image.PivotX = static_cast<float>(FPictureWidth) / 2.0f;
+    int h = FPictureHeight;
+    if (FImageMode == imAspectRatio && !Image.AlternateShown) {
+      if (Image.SourceHeight != 0 && Image.SourceWidth != 0) {
+        h = numbers::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
+                              FPictureHeight);
+      } else if (Image.HasAlternate) {
+        h = (Image.AlternateSourceHeight != 0 && Image.AlternateSourceWidth != 0)
+                ? numbers::NearestL(static_cast<long double>(Image.AlternateSourceHeight) /
+                                    Image.AlternateSourceWidth * FPictureHeight)
+                : 0;
+      }
+    }
+    Image.PivotY = static_cast<float>(h) / 2.0f;
+  }
+}
+
+void TPictoreelGeometry::RecordBounds() {
+  for (int i = 0; i < FImages->Count(); ++i) {
+    TPictoreelImage& e = FImages->Items(i);
+    const double px = e.PivotX, py = e.PivotY;
+    e.Bounds.left = numbers::NearestF(px + (e.PosX - px * e.ScaleX));
+    e.Bounds.top = numbers::NearestF(py + (e.PosY - py * e.ScaleY));
+    e.Bounds.width = numbers::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
+    e.Bounds.height = numbers::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
+  }
+}
