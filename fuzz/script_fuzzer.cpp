@@ -19,7 +19,6 @@
 #include <string>
 
 #include "fuzz_pictures.h"
-#include "platform/gfx/gfx_faults.h"
 #include "script/script_runner.h"
 
 namespace {
@@ -72,7 +71,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxScriptBytes) return -1;  // not kept in the corpus
-  platform::GfxResetFaults();
   std::ostringstream out, err;
   {
     TScriptRunner runner(out);
@@ -80,6 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     runner.Run(in, err);
   }
-  platform::GfxResetFaults();
   return 0;
 }

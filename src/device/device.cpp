@@ -8,7 +8,7 @@
 
 HRESULT TPictoreelDevice::InitDevice() {
   try {
-    Direct3D = GfxCreateSystem();
+    Direct3D = CreateGraphicsSystem ? CreateGraphicsSystem() : GfxCreateSystem();
     if (!Direct3D) return E_FAIL;
     TGfxPresentParameters params;
     BuildPresentParameters(params);

@@ -2,6 +2,8 @@
 // The graphics device of the carousel: created with its presentation parameters and the
 // caption font, and every device object released on a lost device or at the end.
 
+#include <functional>
+
 #include "model/model.h"
 #include "platform/gfx/gfx.h"
 
@@ -20,6 +22,9 @@ class TPictoreelDevice : public TPictoreelModel {
   // Before a frame: a lost device that can be reset again starts the display over.
   void CheckDeviceLost();
 
+  // Makes the graphics system the device is created with; tests hand in a system that
+  // carries their probe.
+  std::function<TComPtr<IGfxSystem>()> CreateGraphicsSystem = [] { return GfxCreateSystem(); };
   TComPtr<IGfxSystem> Direct3D;
   TComPtr<IGfxDevice> Device;
   bool DeviceReady = false;

@@ -10,7 +10,6 @@
 
 #include "carousel/pictoreel.h"
 #include "platform/fs/find_files.h"
-#include "platform/gfx/gfx_faults.h"
 #include "platform/imaging/png_write.h"
 #include "script/properties.h"
 
@@ -413,7 +412,7 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
     return Input(command, rest, error);
   }
   if (command == "lose-device") {
-    platform::GfxLoseDevices(true);
+    if (c.Device) c.Device->SetLoss(TGfxLoss::kResettable);
     return kOk;
   }
   if (command == "select") {

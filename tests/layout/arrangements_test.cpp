@@ -30,7 +30,7 @@ TEST_F(ArrangementsTest, ImageBandsRecedeWithTheirScales) {
       {amImageBandRight, 1, 290, 70, 350.0 / 420},  {amImageBandRight, -1, 150, 210, 490.0 / 420},
   };
   for (const Case& k : cases) {
-    c = std::make_unique<TPictoreel>(nullptr);
+    c = MakeCarousel();
     Start(k.mode, 12);
     c->SelectImage(5);
     const TPictoreelImage& e = Entry(5 + k.offset);
@@ -74,7 +74,7 @@ TEST_F(ArrangementsTest, ConicalBandsCurveAwayFromTheSelection) {
   EXPECT_FLOAT_EQ(Entry(1).Vertices.ConeStrip[0].y, static_cast<float>(std::sin(theta) * step));
   EXPECT_FLOAT_EQ(Entry(1).Vertices.ConeStrip[199].u, static_cast<float>(99 / 99.5));
 
-  c = std::make_unique<TPictoreel>(nullptr);
+  c = MakeCarousel();
   Start(amConicalOuterBand, 8);
   c->SelectImage(0);
   EXPECT_NEAR(Entry(2).TargetY, 79.75, 0.01) << "the outer band bends up";
@@ -116,7 +116,7 @@ TEST_F(ArrangementsTest, RolodexCardsAndBookPagesTurnToTheirEdges) {
   c->SelectImage(15);
   EXPECT_EQ(Entry(2).Vertices.TargetQuad[3].y, -230.0f);
 
-  c = std::make_unique<TPictoreel>(nullptr);
+  c = MakeCarousel();
   c->SetPictureWidth(300);
   Start(amBook, 5);
   c->SelectImage(2);
@@ -145,7 +145,7 @@ TEST_F(ArrangementsTest, TurningCardsAndPagesTwistAndTurnOver) {
   EXPECT_TRUE(Entry(2).TurnedOver);
   EXPECT_EQ(Entry(3).Vertices.PictureQuad[3].y, 200.0f) << "the new card hangs flat";
 
-  c = std::make_unique<TPictoreel>(nullptr);
+  c = MakeCarousel();
   c->SetPictureWidth(300);
   Start(amBook, 6);
   c->SelectImage(3);
@@ -168,15 +168,15 @@ TEST_F(ArrangementsTest, EveryArrangementComesToRest) {
   for (TPictoreelAnimationMode mode :
        {amCarousel, amImageBandLeft, amImageBandRight, amConicalInnerBand, amConicalOuterBand,
         amImageStrip, amRoloDex, amBook}) {
-    c = std::make_unique<TPictoreel>(nullptr);
+    c = MakeCarousel();
     c->SetGlow(true);
     Start(mode, 10);
     c->SelectImage(4);
     Entry(4).ShowGlow = true;
     EXPECT_GT(Settle(), 0) << mode;
-    const int presents = platform::GfxCallCount("Present");
+    const int presents = gfx.CallCount("Present");
     Tick(3);
-    EXPECT_EQ(platform::GfxCallCount("Present"), presents) << "idle: mode " << mode;
+    EXPECT_EQ(gfx.CallCount("Present"), presents) << "idle: mode " << mode;
   }
 }
 

@@ -43,7 +43,7 @@ class LateTicksTest : public CarouselTest {
   // shown and settled on the first picture.
   void Fresh(TPictoreelAnimationMode mode) {
     c.reset();
-    c = std::make_unique<TPictoreel>(nullptr);
+    c = MakeCarousel();
     c->SetBounds(0, 0, 320, 240);
     c->SetPictureWidth(100);
     c->SetPictureHeight(70);
@@ -138,7 +138,8 @@ TEST_F(LateTicksTest, ASlideThatEndsWithinALateTickLeavesTheFrameOfTenMillisecon
     ASSERT_GE(Settle(), 0);
     const std::vector<uint32_t> atTen = screen();
     for (const int gap : {20, 30, 50, 400}) {
-      SCOPED_TRACE("to " + std::to_string(target) + ", " + std::to_string(gap) + " ms between ticks");
+      SCOPED_TRACE("to " + std::to_string(target) + ", " + std::to_string(gap) +
+                   " ms between ticks");
       Fresh(amCarousel);
       c->SelectImage(target);
       for (int k = 0; k < 2000 && !Idle(); ++k) App().AdvanceTime(gap, gap);
@@ -165,8 +166,7 @@ TEST_F(LateTicksTest, TheLastStepsOfALateTickAreDrawnAlthoughTheyEndAtRest) {
   c->RenderFrame();
   const std::vector<uint32_t> drawn(surface.Pixels(),
                                     surface.Pixels() + size_t(surface.Width()) * surface.Height());
-  EXPECT_TRUE(shown == drawn)
-      << "the window shows the place the steps reached";
+  EXPECT_TRUE(shown == drawn) << "the window shows the place the steps reached";
 }
 
 }  // namespace

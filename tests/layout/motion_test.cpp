@@ -163,10 +163,10 @@ TEST_F(MotionTest, AtRestTheControlStopsPresentingAndReportsTheSelection) {
   Show();
   const int ticks = Settle();
   ASSERT_GT(ticks, 0);
-  const int presents = platform::GfxCallCount("Present");
+  const int presents = gfx.CallCount("Present");
   selected.clear();
   Tick(5);
-  EXPECT_EQ(platform::GfxCallCount("Present"), presents) << "idle: nothing is drawn";
+  EXPECT_EQ(gfx.CallCount("Present"), presents) << "idle: nothing is drawn";
   EXPECT_EQ(selected, (std::vector<int>{0, 0, 0, 0, 0})) << "once per tick";
   // A picture arriving from the loader asks for effect frames; they end by themselves.
   c->SetEffectsAnimating(true);
@@ -228,7 +228,7 @@ TEST_F(MotionTest, DegenerateSettingsNeverDivideByZeroOrMakeNaN) {
     SCOPED_TRACE(testing::Message() << k.pictureWidth << " " << k.pictureHeight << " " << k.distance
                                     << " " << k.factor);
     for (TPictoreelAnimationMode mode : {amCarousel, amRoloDex, amBook, amImageBandLeft}) {
-      c = std::make_unique<TPictoreel>(nullptr);
+      c = MakeCarousel();
       c->SetAnimationMode(mode);
       c->SetPictureWidth(k.pictureWidth);
       c->SetPictureHeight(k.pictureHeight);
@@ -271,7 +271,7 @@ TEST_F(MotionTest, AtRestTheArrangementTimerSleepsUnlessATickWouldChangeSomethin
     return -1;
   };
   ASSERT_GE(ticksUntilAsleep(), 0) << "at rest a real-time loop waits for events only";
-  const int presents = platform::GfxCallCount("Present");
+  const int presents = gfx.CallCount("Present");
   struct Case {
     const char* name;
     std::function<void()> change, undo;
@@ -286,7 +286,7 @@ TEST_F(MotionTest, AtRestTheArrangementTimerSleepsUnlessATickWouldChangeSomethin
       {"the selected picture zooms", [&] { c->ToggleZoom(); }, [&] { c->ToggleZoom(); }},
       {"another arrangement", [&] { c->SetAnimationMode(amRoloDex); },
        [&] { c->SetAnimationMode(amCarousel); }},
-      {"the device is lost", [&] { platform::GfxLoseDevices(true); }, [] {}},
+      {"the device is lost", [&] { LoseDevice(true); }, [] {}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -295,7 +295,7 @@ TEST_F(MotionTest, AtRestTheArrangementTimerSleepsUnlessATickWouldChangeSomethin
     test.undo();
     EXPECT_GE(ticksUntilAsleep(), 0) << "at rest again";
   }
-  EXPECT_GT(platform::GfxCallCount("Present"), presents) << "the changes were drawn";
+  EXPECT_GT(gfx.CallCount("Present"), presents) << "the changes were drawn";
 }
 
 }  // namespace

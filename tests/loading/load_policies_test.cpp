@@ -59,7 +59,7 @@ TEST_F(LoadPoliciesTest, OnDemandAndReleaseGivesBackTexturesOutsideTheWindowOnly
   EXPECT_TRUE(Entry(2).EntrySprite) << "so do sprites";
   EXPECT_TRUE(Entry(2).Picture().HasGraphic()) << "and the decoded pictures";
 
-  platform::GfxCallLog().clear();
+  gfx.log.clear();
   c->SelectImage(1);
   EXPECT_EQ(Textured(), Range(0, 19)) << "made again from the pictures in memory";
   EXPECT_TRUE(Entry(3).TexturesReady);
@@ -85,9 +85,9 @@ TEST_F(LoadPoliciesTest, ABurstOfInputSwitchesFullSizeTexturesOnceForItsLastSele
   ASSERT_EQ(Entry(2).Texture->Width(), 400);
   // Three selections while more input waits: nothing is rebuilt for the ones between.
   App().SetInputPending(true);
-  platform::GfxCallLog().clear();
+  gfx.log.clear();
   for (const int i : {3, 4, 5}) c->SelectImage(i);
-  const auto& log = platform::GfxCallLog();
+  const auto& log = gfx.log;
   EXPECT_EQ(std::count(log.begin(), log.end(), "CreateTexture"), 0);
   EXPECT_EQ(c->CurrentIndex(), 5) << "the selection follows every input";
   c->SetAnimating(true);

@@ -63,7 +63,7 @@ class LoaderTest : public CarouselTest {
   // decodes until the gate opens.
   void NewCarousel(int workers, testsupport::Gate* gate,
                    TPictoreelImageLoading loading = ilLoadAll) {
-    c = std::make_unique<TPictoreel>(nullptr);
+    c = MakeCarousel();
     c->SetBounds(0, 0, 640, 480);
     c->SetImageLoading(loading);
     c->LoaderWorkers = workers;
@@ -72,9 +72,8 @@ class LoaderTest : public CarouselTest {
   // Every entry ends loaded with the picture of the file it names now, and nothing is left
   // in the loader's hands.
   void ExpectEveryEntryHoldsItsOwnFile() {
-    ASSERT_TRUE(WaitUntil([&] {
-      return Loaded(0, c->Images().Count()) && c->LoaderThread->InFlight() == 0;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Loaded(0, c->Images().Count()) && c->LoaderThread->InFlight() == 0; }));
     for (int i = 0; i < c->Images().Count(); ++i) {
       const std::string& file = Entry(i).ThreadedPictureLocation();
       EXPECT_EQ(Entry(i).FileWidth, widthOf[file]) << i << " " << file;
@@ -318,7 +317,7 @@ TEST_F(LoaderTest, ResultsReachTheRightEntryWhenEntriesChangeWhileWorkersDecode)
        }},
       {"the device is lost",
        [&] {
-         platform::GfxLoseDevices(true);
+         LoseDevice(true);
          c->CheckDeviceLost();
        }},
       {"the display is reinitialized", [&] { c->Reinitialize(); }},
@@ -349,7 +348,7 @@ TEST_F(LoaderTest, StoppingWithEveryWorkerMidDecodeNeitherBlocksNorLosesAnEntry)
       {"Reinitialize", [&] { c->Reinitialize(); }},
       {"a lost device",
        [&] {
-         platform::GfxLoseDevices(true);
+         LoseDevice(true);
          c->CheckDeviceLost();
        }},
       {"stop and start",
@@ -431,8 +430,8 @@ TEST_F(LoaderTest, EntriesChangeStateAndRaiseEventsInTheDesignedOrder) {
     std::vector<Arrival> arrivals;
     for (int i = 0; i < 12; ++i) {
       Entry(i).Picture().OnChange = [this, &arrivals, i] {
-        arrivals.push_back(
-            {i, Entry(i).ThreadStatus(), WithStatus(stLoaded).size(), WithStatus(stStarted).size()});
+        arrivals.push_back({i, Entry(i).ThreadStatus(), WithStatus(stLoaded).size(),
+                            WithStatus(stStarted).size()});
       };
     }
     std::vector<TImageThreadStatus> selectedAtChange;

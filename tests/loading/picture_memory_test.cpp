@@ -65,7 +65,7 @@ TEST_F(PictureMemoryTest, EntriesNeverInViewHoldNoDeviceObjectAndNoVertexBlock) 
        {amCarousel, amImageBandLeft, amImageBandRight, amConicalInnerBand, amConicalOuterBand,
         amImageStrip, amRoloDex, amBook}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    c = std::make_unique<TPictoreel>(nullptr);
+    c = MakeCarousel();
     c->SetBounds(0, 0, 640, 480);
     c->SetAnimationMode(mode);
     AddPictures(60, 300, 200);
@@ -142,7 +142,7 @@ TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMad
   int watched = -1;  // the selected entry until it is known
   c->OnImageLoaded = [&](TObject*, int index, bool alternate) {
     if (alternate) return;
-    const int created = platform::GfxCallCount("CreateTexture");
+    const int created = gfx.CallCount("CreateTexture");
     if (index == (watched >= 0 ? watched : c->CurrentIndex())) {
       const TPictoreelImage& e = Entry(index);
       made.push_back({e.Texture ? e.Texture->Width() : 0, created - createdBefore});
@@ -240,7 +240,7 @@ TEST_F(PictureMemoryTest, ADeviceLossDuringAFullSizeDecodeLosesNothing) {
   const int s = c->CurrentIndex() + 1;
   c->SelectImage(s);
   ASSERT_TRUE(c->FullPicturePending());
-  platform::GfxLoseDevices(true);
+  LoseDevice(true);
   c->CheckDeviceLost();
   ASSERT_TRUE(c->DeviceReady);
   Arrive();

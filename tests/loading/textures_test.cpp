@@ -196,14 +196,14 @@ TEST_F(TexturesTest, ResultIsTheBitwiseAndOfEveryAttemptedCreation) {
   Start(1);
   TPictoreelImage& e = Entry(0);
   e.EntrySprite.Reset();
-  platform::GfxFaults().failTexture = true;
+  gfx.failTexture = true;
   EXPECT_EQ(c->LoadTextures(e, 0), S_OK) << "the sprite succeeded";
   EXPECT_FALSE(e.Texture);
   e.EntrySprite.Reset();
-  platform::GfxFaults().failSprite = true;
+  gfx.failSprite = true;
   EXPECT_TRUE(Failed(c->LoadTextures(e, 0))) << "every creation failed";
-  platform::GfxFaults().failSprite = false;
-  platform::GfxFaults().failTexture = false;
+  gfx.failSprite = false;
+  gfx.failTexture = false;
   EXPECT_EQ(c->LoadTextures(e, 0), S_OK);
   EXPECT_TRUE(e.EntrySprite);
 }
@@ -250,7 +250,7 @@ TEST_F(TexturesTest, GeometryMakesTheSharedBuffersOnceAndBuildsTheBlocks) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(e.Vertices.AlternateQuad[i].x, 200.0f) << i;
 
   c->PictureVertexBuffer.Reset();
-  platform::GfxFaults().failVertexBuffer = true;
+  gfx.failVertexBuffer = true;
   EXPECT_EQ(c->BuildGeometry(e), E_FAIL);
 }
 

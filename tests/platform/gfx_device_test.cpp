@@ -9,24 +9,22 @@
 #include "platform/app/forms.h"
 #include "platform/app/headless_host.h"
 #include "platform/gfx/gfx.h"
-#include "platform/gfx/gfx_faults.h"
 #include "support/app_fixture.h"
+#include "support/gfx_probe.h"
 
 namespace {
 
 class GfxDeviceTest : public AppTest {
  protected:
   GfxDeviceTest() {
-    platform::GfxResetFaults();
     host.Attach(form);
     form.SetBounds(0, 0, 200, 100);
     form.CreateMainWindow();
     App().RunStartupList();
     control.SetBounds(20, 10, 100, 60);
     control.SetParent(&form);
-    system = GfxCreateSystem();
+    system = GfxCreateSystem(&gfx);
   }
-  ~GfxDeviceTest() override { platform::GfxResetFaults(); }
 
   TComPtr<IGfxDevice> MakeDevice(uint32_t flags = gfx::kCreateSoftwareVertexProcessing) {
     TGfxPresentParameters p;
@@ -55,6 +53,8 @@ class GfxDeviceTest : public AppTest {
 
   uint32_t At(int x, int y) { return host.Surface().Pixel(x, y) & 0xFFFFFFu; }
 
+  // Declared first: it outlives the system and every graphics object.
+  testsupport::TGfxTestProbe gfx;
   THeadlessHost host{800, 600};
   TForm form{nullptr};
   TCustomControl control{nullptr};
@@ -74,16 +74,16 @@ TEST_F(GfxDeviceTest, CreationFollowsTheRendererOnOffer) {
       {false, false, 0, D3DERR_INVALIDCALL},
   };
   for (const Case& k : cases) {
-    platform::GfxFaults().refuseAccelerated = k.refuseAccelerated;
-    platform::GfxFaults().refuseSoftware = k.refuseSoftware;
+    gfx.refuseAccelerated = k.refuseAccelerated;
+    gfx.refuseSoftware = k.refuseSoftware;
     TGfxPresentParameters p;
     TComPtr<IGfxDevice> d;
     EXPECT_EQ(system->CreateDevice(&control, k.flags, p, d), k.expected);
     EXPECT_EQ(bool(d), k.expected == S_OK);
   }
-  platform::GfxFaults().noSystem = true;
-  EXPECT_FALSE(GfxCreateSystem());
-  platform::GfxFaults().noSystem = false;
+  gfx.noSystem = true;
+  EXPECT_FALSE(GfxCreateSystem(&gfx));
+  gfx.noSystem = false;
 
   TCustomControl orphan(nullptr);
   TGfxPresentParameters p;
@@ -168,13 +168,13 @@ TEST_F(GfxDeviceTest, TexturesKeepTheirSizeUnlessTheDeviceCannotMakeIt) {
   ASSERT_EQ(make(picture), S_OK);
   EXPECT_EQ(tex->Width(), 256);
   EXPECT_EQ(tex->Height(), 128);
-  platform::GfxFaults().maxTextureSize = 64;
+  gfx.maxTextureSize = 64;
   ASSERT_EQ(make(picture), S_OK);
   EXPECT_EQ(tex->Width(), 64);
   EXPECT_EQ(tex->Height(), 32) << "the proportions are kept";
   EXPECT_EQ(make(TBitmap()), D3DXERR_INVALIDDATA) << "an empty image is no texture";
   EXPECT_FALSE(tex);
-  platform::GfxFaults().failTexture = true;
+  gfx.failTexture = true;
   EXPECT_TRUE(Failed(make(picture)));
 }
 
@@ -211,18 +211,18 @@ TEST_F(GfxDeviceTest, FontsMeasureAndDrawText) {
   }
   EXPECT_GT(lit, 50);
   EXPECT_EQ(outside, 0) << "text lands inside its measured rectangle";
-  platform::GfxFaults().failFont = true;
+  gfx.failFont = true;
   EXPECT_TRUE(Failed(GfxCreateFont(d.Get(), -20, 0, false, "Arial", font)));
 }
 
 TEST_F(GfxDeviceTest, LostDevicesReportItAndDropFrames) {
   TComPtr<IGfxDevice> d = MakeDevice();
   EXPECT_EQ(d->TestCooperativeLevel(), S_OK);
-  platform::GfxLoseDevices(false);
+  d->SetLoss(TGfxLoss::kLost);
   EXPECT_EQ(d->TestCooperativeLevel(), D3DERR_DEVICELOST);
   EXPECT_EQ(d->BeginScene(), D3DERR_DEVICELOST);
   EXPECT_EQ(d->Present(), D3DERR_DEVICELOST);
-  platform::GfxMakeLostDevicesResettable();
+  d->SetLoss(TGfxLoss::kResettable);
   EXPECT_EQ(d->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
   TComPtr<IGfxDevice> fresh = MakeDevice();
   EXPECT_EQ(fresh->TestCooperativeLevel(), S_OK) << "a device made after the loss works";
@@ -241,9 +241,9 @@ TEST_F(GfxDeviceTest, LocksFailWhenToldAndStayInsideTheBuffer) {
   void* data = nullptr;
   EXPECT_EQ(vb->Lock(9000, 1000, &data), D3DERR_INVALIDCALL);
   EXPECT_EQ(data, nullptr);
-  platform::GfxFaults().failLock = true;
+  gfx.failLock = true;
   EXPECT_EQ(vb->Lock(0, 0, &data), D3DERR_INVALIDCALL);
-  platform::GfxFaults().failVertexBuffer = true;
+  gfx.failVertexBuffer = true;
   EXPECT_TRUE(Failed(d->CreateVertexBuffer(9600, vb)));
   EXPECT_FALSE(vb);
 }

@@ -17,7 +17,7 @@ TEST_F(DeviceTest, NoDeviceCallWhileTheCollectionIsEmpty) {
   c->SelectImage(0);
   c->Reinitialize();
   EXPECT_FALSE(c->DeviceReady);
-  EXPECT_TRUE(platform::GfxCallLog().empty()) << platform::GfxCallLog().front();
+  EXPECT_TRUE(gfx.log.empty()) << gfx.log.front();
 }
 
 TEST_F(DeviceTest, CreationTriesAcceleratedThenSoftwareAndFailsSilently) {
@@ -32,16 +32,16 @@ TEST_F(DeviceTest, CreationTriesAcceleratedThenSoftwareAndFailsSilently) {
       {true, false, false, false, 0},
   };
   for (const Case& k : cases) {
-    platform::GfxResetFaults();
-    platform::GfxFaults().logCalls = true;
-    platform::GfxFaults().noSystem = k.noSystem;
-    platform::GfxFaults().refuseAccelerated = k.refuseAccelerated;
-    platform::GfxFaults().refuseSoftware = k.refuseSoftware;
-    c = std::make_unique<TPictoreel>(nullptr);
+    gfx.Reset();
+    gfx.logCalls = true;
+    gfx.noSystem = k.noSystem;
+    gfx.refuseAccelerated = k.refuseAccelerated;
+    gfx.refuseSoftware = k.refuseSoftware;
+    c = MakeCarousel();
     AddPictures(3);
     Show();
     EXPECT_EQ(c->DeviceReady, k.ready);
-    EXPECT_EQ(platform::GfxCallCount("CreateDevice"), k.creations);
+    EXPECT_EQ(gfx.CallCount("CreateDevice"), k.creations);
     if (k.ready) {
       EXPECT_TRUE(c->CaptionD3DFont);
       EXPECT_TRUE(c->SceneSprite);
@@ -49,11 +49,11 @@ TEST_F(DeviceTest, CreationTriesAcceleratedThenSoftwareAndFailsSilently) {
     } else {
       EXPECT_FALSE(c->Device);
       EXPECT_FALSE(Entry(0).Texture);
-      EXPECT_EQ(platform::GfxCallCount("Present"), 0) << "nothing is drawn";
+      EXPECT_EQ(gfx.CallCount("Present"), 0) << "nothing is drawn";
     }
   }
   // Without a device the next start of the display tries again.
-  platform::GfxResetFaults();
+  gfx.Reset();
   c->Loaded();
   EXPECT_TRUE(c->DeviceReady);
 }
@@ -85,7 +85,7 @@ TEST_F(DeviceTest, StripWithoutRowsStartsNothing) {
   AddPictures(4);
   Show();
   EXPECT_FALSE(c->DeviceReady);
-  EXPECT_TRUE(platform::GfxCallLog().empty());
+  EXPECT_TRUE(gfx.log.empty());
 }
 
 TEST_F(DeviceTest, ALostDeviceThatCanBeResetIsReplacedOnceAndPicturesComeBack) {
@@ -95,14 +95,14 @@ TEST_F(DeviceTest, ALostDeviceThatCanBeResetIsReplacedOnceAndPicturesComeBack) {
   IGfxDevice* old = c->Device.Get();
   c->SetImageSelected(2);
 
-  platform::GfxLoseDevices(false);
+  LoseDevice(false);
   c->CheckDeviceLost();
   EXPECT_EQ(c->Device.Get(), old) << "not yet resettable: nothing happens";
-  EXPECT_EQ(platform::GfxCallCount("CreateDevice"), 1);
+  EXPECT_EQ(gfx.CallCount("CreateDevice"), 1);
 
-  platform::GfxMakeLostDevicesResettable();
+  MakeLostDeviceResettable();
   c->CheckDeviceLost();
-  EXPECT_EQ(platform::GfxCallCount("CreateDevice"), 2) << "exactly one new device";
+  EXPECT_EQ(gfx.CallCount("CreateDevice"), 2) << "exactly one new device";
   EXPECT_NE(c->Device.Get(), old);
   EXPECT_TRUE(c->DeviceReady);
   EXPECT_EQ(c->ImageSelected(), 2) << "the selection survives";
@@ -112,7 +112,7 @@ TEST_F(DeviceTest, ALostDeviceThatCanBeResetIsReplacedOnceAndPicturesComeBack) {
     EXPECT_TRUE(Entry(i).Texture) << i;
   }
   c->CheckDeviceLost();
-  EXPECT_EQ(platform::GfxCallCount("CreateDevice"), 2) << "the new device is fine";
+  EXPECT_EQ(gfx.CallCount("CreateDevice"), 2) << "the new device is fine";
 }
 
 TEST_F(DeviceTest, ResizingResetsTheReadyDeviceOnceAndAlwaysRaisesOnResize) {
@@ -120,27 +120,27 @@ TEST_F(DeviceTest, ResizingResetsTheReadyDeviceOnceAndAlwaysRaisesOnResize) {
   c->OnResize = [&](TObject*) { ++resized; };
   c->SetWidth(600);
   EXPECT_EQ(resized, 1);
-  EXPECT_EQ(platform::GfxCallCount("Reset"), 0) << "no device yet";
+  EXPECT_EQ(gfx.CallCount("Reset"), 0) << "no device yet";
   AddPictures(2);
   Show();
   c->SetBounds(0, 0, 500, 300);
   EXPECT_EQ(resized, 2);
-  EXPECT_EQ(platform::GfxCallCount("Reset"), 1);
+  EXPECT_EQ(gfx.CallCount("Reset"), 1);
   EXPECT_EQ(c->Device->BackBufferWidth(), 500);
   EXPECT_EQ(c->Device->BackBufferHeight(), 300);
-  platform::GfxLoseDevices(false);
+  LoseDevice(false);
   c->SetBounds(0, 0, 400, 300);
-  EXPECT_EQ(platform::GfxCallCount("Reset"), 1) << "a lost device is not reset";
+  EXPECT_EQ(gfx.CallCount("Reset"), 1) << "a lost device is not reset";
   EXPECT_EQ(resized, 3);
 }
 
 TEST_F(DeviceTest, CaptionFontIsMadeOncePerDeviceAndMayBeMissing) {
-  platform::GfxFaults().failFont = true;
+  gfx.failFont = true;
   AddPictures(1);
   Show();
   EXPECT_TRUE(c->DeviceReady) << "a missing font is no failure";
   EXPECT_FALSE(c->CaptionD3DFont);
-  platform::GfxFaults().failFont = false;
+  gfx.failFont = false;
   c->CaptionFont().SetSize(12);
   EXPECT_FALSE(c->CaptionD3DFont) << "font changes wait for the next device";
   c->Reinitialize();

@@ -117,16 +117,16 @@ TEST_F(FrameTest, PaintWithoutPicturesFillsTheBackgroundWithoutTheDevice) {
   Show();
   host.Paint();
   EXPECT_EQ(host.Surface().Pixel(100, 100) & 0xFFFFFFu, 0x000080u);
-  EXPECT_TRUE(platform::GfxCallLog().empty());
+  EXPECT_TRUE(gfx.log.empty());
 }
 
 TEST_F(FrameTest, APaintAlwaysDrawsAFrameEvenWhenIdle) {
   AddPictures(3);
   Show();
   ASSERT_GT(Settle(), 0);
-  const int presents = platform::GfxCallCount("Present");
+  const int presents = gfx.CallCount("Present");
   host.Paint();
-  EXPECT_EQ(platform::GfxCallCount("Present"), presents + 1);
+  EXPECT_EQ(gfx.CallCount("Present"), presents + 1);
 }
 
 }  // namespace
@@ -181,13 +181,13 @@ TEST_F(FrameTest, ALongSlideSendsOnlyThePicturesNearTheFrameToTheDevice) {
   Tick(40);
   ASSERT_EQ(c->VisibleStart(), 0);
   ASSERT_FALSE(c->AtRest);
-  platform::GfxCallLog().clear();
+  gfx.log.clear();
   c->RenderFrame();
   EXPECT_GT(c->LastDrawOrder.size(), 250u);
   // A picture and its reflection are two strips: a dozen pictures near the frame, not
   // all three hundred.
-  EXPECT_GT(platform::GfxCallCount("DrawPrimitive"), 4);
-  EXPECT_LT(platform::GfxCallCount("DrawPrimitive"), 60);
+  EXPECT_GT(gfx.CallCount("DrawPrimitive"), 4);
+  EXPECT_LT(gfx.CallCount("DrawPrimitive"), 60);
   // The pictures passing by still cover the window from edge to edge.
   const TBitmap& s = host.Surface();
   for (const int x : {2, s.Width() / 2, s.Width() - 3}) {
@@ -198,4 +198,3 @@ TEST_F(FrameTest, ALongSlideSendsOnlyThePicturesNearTheFrameToTheDevice) {
     EXPECT_GT(lit, s.Height() / 4) << "column " << x;
   }
 }
-

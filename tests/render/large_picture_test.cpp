@@ -33,7 +33,7 @@ class LargePictureTest : public CarouselTest {
   // Three copies of a w x h picture in a 1280 x 780 carousel with the viewer's picture
   // width, the middle one selected: a frame while they move and one at rest.
   TFrames Draw(int w, int h, TPictoreelAnimationMode mode) {
-    c = std::make_unique<TPictoreel>(nullptr);
+    c = MakeCarousel();
     c->SetBounds(0, 0, 1280, 780);
     c->SetPictureWidth(300);
     c->SetAnimationMode(mode);

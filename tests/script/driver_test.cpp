@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "carousel/pictoreel.h"
-#include "platform/gfx/gfx_faults.h"
 #include "script/json_writer.h"
 #include "script/script_runner.h"
 #include "support/app_fixture.h"
+#include "support/gfx_probe.h"
 #include "support/picture_files.h"
 #include "support/test_pictures.h"
 
@@ -23,13 +23,12 @@ namespace {
 class DriverTest : public ::testing::Test {
  protected:
   DriverTest() {
-    platform::GfxResetFaults();
+    runner.Carousel().CreateGraphicsSystem = [this] { return GfxCreateSystem(&gfx); };
     for (int i = 0; i < 9; ++i) {
       pictures.push_back(
           testpics::WriteJpeg(folder.Path() + "p" + std::to_string(i) + ".jpg", 160, 120));
     }
   }
-  ~DriverTest() override { platform::GfxResetFaults(); }
 
   // Runs a script; returns the exit code.
   int Run(const std::string& script) {
@@ -56,6 +55,8 @@ class DriverTest : public ::testing::Test {
     return out;
   }
 
+  // Declared before the runner: it outlives the carousel's graphics objects.
+  testsupport::TGfxTestProbe gfx;
   TempFolder folder;
   std::vector<std::string> pictures;
   std::ostringstream out, err;
@@ -152,9 +153,9 @@ TEST_F(DriverTest, MalformedCommandsStopWithTheirLineAndCodeTwo) {
 }
 
 TEST_F(DriverTest, ALostDeviceComesBackWithItsPictures) {
-  platform::GfxFaults().logCalls = true;
+  gfx.logCalls = true;
   ASSERT_EQ(Run(AddAll() + "start\nsettle\nlose-device\ntick 1\n"), 0) << err.str();
-  EXPECT_EQ(platform::GfxCallCount("CreateDevice"), 2);
+  EXPECT_EQ(gfx.CallCount("CreateDevice"), 2);
   TPictoreel& c = runner.Carousel();
   EXPECT_TRUE(c.DeviceReady);
   EXPECT_TRUE(c.Images().Items(0).Texture);

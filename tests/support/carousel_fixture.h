@@ -1,6 +1,7 @@
 #pragma once
 // A carousel on a headless window with the surface-backed graphics device: the
-// clock is manual, faults are cleared and device calls are logged.
+// clock is manual, and its graphics system carries the fixture's probe, with no fault
+// set and device calls logged.
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,39 @@
 #include "carousel/pictoreel.h"
 #include "platform/app/forms.h"
 #include "platform/app/headless_host.h"
-#include "platform/gfx/gfx_faults.h"
 #include "support/app_fixture.h"
+#include "support/gfx_probe.h"
 #include "support/test_pictures.h"
 
 class CarouselTest : public AppTest {
  protected:
   CarouselTest() {
-    platform::GfxResetFaults();
-    platform::GfxFaults().logCalls = true;
+    gfx.logCalls = true;
     host.Attach(form);
     form.SetBounds(0, 0, 640, 480);
     form.CreateMainWindow();
     App().RunStartupList();
-    c = std::make_unique<TPictoreel>(nullptr);
+    c = MakeCarousel();
     c->SetBounds(0, 0, 640, 480);
   }
-  ~CarouselTest() override {
-    c.reset();
-    platform::GfxResetFaults();
+  ~CarouselTest() override { c.reset(); }
+
+  // A carousel whose graphics system carries the fixture's probe.
+  std::unique_ptr<TPictoreel> MakeCarousel() {
+    auto made = std::make_unique<TPictoreel>(nullptr);
+    made->CreateGraphicsSystem = [this] { return GfxCreateSystem(&gfx); };
+    return made;
+  }
+
+  // The carousel's device reports itself lost: resettable or not yet.
+  void LoseDevice(bool resettable) {
+    if (c && c->Device) c->Device->SetLoss(resettable ? TGfxLoss::kResettable : TGfxLoss::kLost);
+  }
+  // A device lost without being resettable becomes resettable.
+  void MakeLostDeviceResettable() {
+    if (c && c->Device && c->Device->Loss() == TGfxLoss::kLost) {
+      c->Device->SetLoss(TGfxLoss::kResettable);
+    }
   }
 
   // Places the carousel in the window: its window is created and, when it holds
@@ -83,6 +98,8 @@ class CarouselTest : public AppTest {
     return -1;
   }
 
+  // Declared first: it outlives the carousel and every graphics object.
+  testsupport::TGfxTestProbe gfx;
   THeadlessHost host{1920, 1080};
   TForm form{nullptr};
   TempFolder folder;

@@ -14,6 +14,9 @@
 
 class TBitmap;
 class TWinControl;
+namespace platform {
+class IGfxProbe;
+}
 
 // --- results ----------------------------------------------------------------------------
 using HRESULT = int32_t;
@@ -89,6 +92,9 @@ class IGfxFont : public IGfxUnknown {
   virtual int DrawText(const std::string& text, TRect& rect, uint32_t format, uint32_t argb) = 0;
 };
 
+// A device's loss: none, lost and not yet resettable, or lost and resettable.
+enum class TGfxLoss { kNone, kLost, kResettable };
+
 class IGfxDevice : public IGfxUnknown {
  public:
   // S_OK, D3DERR_DEVICELOST (lost, cannot be reset yet) or D3DERR_DEVICENOTRESET
@@ -113,6 +119,10 @@ class IGfxDevice : public IGfxUnknown {
   virtual int BackBufferHeight() const = 0;
   // Copies the back buffer into out (opaque pixels); false when there is none.
   virtual bool ReadBackBuffer(TBitmap& out) = 0;
+  // Makes the device report itself lost (or, with kNone, no longer lost), as when the
+  // display is taken from it; a reset ends a resettable loss.
+  virtual void SetLoss(TGfxLoss loss) = 0;
+  virtual TGfxLoss Loss() const = 0;
 };
 
 class IGfxSystem : public IGfxUnknown {
@@ -125,8 +135,10 @@ class IGfxSystem : public IGfxUnknown {
 };
 
 // --- creation functions ---------------------------------------------------------------------
-// The graphics system, or an empty pointer when there is none.
-TComPtr<IGfxSystem> GfxCreateSystem();
+// The graphics system, or an empty pointer when there is none. The system, its devices
+// and their objects ask the probe, when there is one, about faults and limits and tell it
+// every call; it must outlive them all.
+TComPtr<IGfxSystem> GfxCreateSystem(platform::IGfxProbe* probe = nullptr);
 HRESULT GfxCreateSprite(IGfxDevice* device, TComPtr<IGfxSprite>& out);
 // A font of the face, antialiased; a weight of 600 or more asks for the bold style.
 HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool italic,

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/gfx/gfx_faults.h"
 #include "platform/gfx/sdl_gfx.h"
 #include "platform/ui/utf8.h"
 
@@ -76,7 +75,7 @@ class TSdlGfxFont final : public IGfxFont {
   }
 
   int DrawText(const std::string& text, TRect& rect, uint32_t format, uint32_t argb) override {
-    platform::GfxLogCall("DrawText");
+    platform::GfxCalled(device_->Probe(), "DrawText");
     const std::string utf8 = ShowableUtf8(text);
     int w = 0, h = 0;
     Measure(utf8, w, h);
@@ -149,10 +148,11 @@ class TSdlGfxFont final : public IGfxFont {
 
 HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool italic,
                       const std::string& faceName, TComPtr<IGfxFont>& out) {
-  platform::GfxLogCall("CreateFont");
   out.Reset();
   if (!device) return D3DERR_INVALIDCALL;
-  if (platform::GfxFaults().failFont) return E_OUTOFMEMORY;
+  auto* dev = static_cast<TSdlGfxDevice*>(device);
+  platform::GfxCalled(dev->Probe(), "CreateFont");
+  if (platform::GfxFails(dev->Probe(), "CreateFont")) return E_OUTOFMEMORY;
   if (!TTF_WasInit() && TTF_Init() != 0) return E_FAIL;
   const std::string file = FindFontFile(faceName, weight >= 600, italic);
   if (file.empty()) return E_FAIL;
@@ -167,6 +167,6 @@ HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool ital
     font = TTF_OpenFont(file.c_str(), fitted);
     if (!font) return E_FAIL;
   }
-  out = TComPtr<IGfxFont>::Attach(new TSdlGfxFont(static_cast<TSdlGfxDevice*>(device), font));
+  out = TComPtr<IGfxFont>::Attach(new TSdlGfxFont(dev, font));
   return S_OK;
 }

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gfx/gfx_faults.h"
 #include "platform/gfx/sdl_gfx.h"
 #include "platform/ui/bitmap.h"
 
 HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uint32_t width,
                                    uint32_t height, TComPtr<IGfxTexture>& out) {
-  platform::GfxLogCall("CreateTexture");
   out.Reset();
   if (!device) return D3DERR_INVALIDCALL;
-  if (platform::GfxFaults().failTexture) return D3DERR_OUTOFVIDEOMEMORY;
-  if (image.Empty()) return D3DXERR_INVALIDDATA;
   auto* dev = static_cast<TSdlGfxDevice*>(device);
+  platform::GfxCalled(dev->Probe(), "CreateTexture");
+  if (platform::GfxFails(dev->Probe(), "CreateTexture")) return D3DERR_OUTOFVIDEOMEMORY;
+  if (image.Empty()) return D3DXERR_INVALIDDATA;
   const std::shared_ptr<TGfxRendererContext>& context = dev->Context();
   if (!context->alive) return D3DERR_INVALIDCALL;
 
@@ -31,7 +30,7 @@ HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uin
   }
 
   int maxW = context->maxTextureWidth, maxH = context->maxTextureHeight;
-  if (const int limit = platform::GfxFaults().maxTextureSize; limit > 0) {
+  if (const int limit = platform::GfxLimit(dev->Probe(), "TextureSize"); limit > 0) {
     maxW = std::min(maxW, limit);
     maxH = std::min(maxH, limit);
   }

@@ -8,12 +8,13 @@
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_output.h"
+#include "platform/gfx/gfx_probe.h"
 #include "platform/gfx/soft_triangles.h"
 
 class TSdlGfxDevice final : public IGfxDevice {
  public:
   TSdlGfxDevice(std::shared_ptr<TGfxOutput> output, std::shared_ptr<TGfxRendererContext> context,
-                TWinControl* window);
+                TWinControl* window, platform::IGfxProbe* probe);
   ~TSdlGfxDevice() override;
 
   // Makes the back buffer; false when the renderer refuses it.
@@ -33,6 +34,8 @@ class TSdlGfxDevice final : public IGfxDevice {
   int BackBufferWidth() const override { return backW_; }
   int BackBufferHeight() const override { return backH_; }
   bool ReadBackBuffer(TBitmap& out) override;
+  void SetLoss(TGfxLoss loss) override { loss_ = loss; }
+  TGfxLoss Loss() const override { return loss_; }
 
   // Selects the back buffer as the renderer's target; false when drawing is impossible.
   // Makes the renderer draw into this device's target: the window itself when the
@@ -45,10 +48,9 @@ class TSdlGfxDevice final : public IGfxDevice {
   void SetBlending(bool on) { blending_ = on; }
   bool Blending() const { return blending_; }
 
-  enum class TLoss { kNone, kLost, kResettable };
-  void SetLoss(TLoss loss) { loss_ = loss; }
-  TLoss Loss() const { return loss_; }
   bool IsLost() const;
+  // The probe of the system that made the device; may be null.
+  platform::IGfxProbe* Probe() const { return probe_; }
 
  private:
   // Draws a textured triangle list on the software renderer's back buffer with our own
@@ -61,8 +63,9 @@ class TSdlGfxDevice final : public IGfxDevice {
   std::weak_ptr<TGfxOutput> output_;
   std::shared_ptr<TGfxRendererContext> context_;
   TWinControl* window_;
+  platform::IGfxProbe* probe_;
   uint32_t lossCountAtCreation_ = 0;
-  TLoss loss_ = TLoss::kNone;
+  TGfxLoss loss_ = TGfxLoss::kNone;
   SDL_Texture* back_ = nullptr;
   // The frame being drawn goes straight into the window.
   bool straight_ = false;
@@ -99,7 +102,7 @@ class TSdlGfxTexture final : public IGfxTexture {
 
 class TSdlGfxVertexBuffer final : public IGfxVertexBuffer {
  public:
-  explicit TSdlGfxVertexBuffer(uint32_t length) : data_(length) {}
+  TSdlGfxVertexBuffer(uint32_t length, platform::IGfxProbe* probe) : data_(length), probe_(probe) {}
   HRESULT Lock(uint32_t offset, uint32_t size, void** data) override;
   HRESULT Unlock() override;
   uint32_t Length() const override { return static_cast<uint32_t>(data_.size()); }
@@ -107,6 +110,7 @@ class TSdlGfxVertexBuffer final : public IGfxVertexBuffer {
 
  private:
   std::vector<uint8_t> data_;
+  platform::IGfxProbe* probe_;
   bool locked_ = false;
 };
 
@@ -122,9 +126,3 @@ class TSdlGfxSprite final : public IGfxSprite {
   TComPtr<IGfxDevice> device_;
   bool begun_ = false;
 };
-
-namespace platform {
-// Devices register themselves so that tests can make them lost.
-void GfxRegisterDevice(TSdlGfxDevice* device);
-void GfxUnregisterDevice(TSdlGfxDevice* device);
-}  // namespace platform

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gfx/gfx_faults.h"
 #include "platform/gfx/raster_limits.h"
 #include "platform/gfx/sdl_gfx.h"
 #include "platform/ui/bitmap.h"
@@ -20,14 +19,13 @@ SDL_Color ToSdlColor(uint32_t argb) {
 }  // namespace
 
 TSdlGfxDevice::TSdlGfxDevice(std::shared_ptr<TGfxOutput> output,
-                             std::shared_ptr<TGfxRendererContext> context, TWinControl* window)
-    : output_(output), context_(std::move(context)), window_(window) {
+                             std::shared_ptr<TGfxRendererContext> context, TWinControl* window,
+                             platform::IGfxProbe* probe)
+    : output_(output), context_(std::move(context)), window_(window), probe_(probe) {
   lossCountAtCreation_ = output->LossCount();
-  platform::GfxRegisterDevice(this);
 }
 
 TSdlGfxDevice::~TSdlGfxDevice() {
-  platform::GfxUnregisterDevice(this);
   texture_.Reset();
   stream_.Reset();
   if (back_ && context_->alive) SDL_DestroyTexture(back_);
@@ -50,7 +48,7 @@ bool TSdlGfxDevice::MakeBackBuffer(int w, int h) {
 }
 
 bool TSdlGfxDevice::IsLost() const {
-  if (loss_ != TLoss::kNone) return true;
+  if (loss_ != TGfxLoss::kNone) return true;
   auto output = output_.lock();
   return !output || output->LossCount() != lossCountAtCreation_ || !context_->alive;
 }
@@ -65,26 +63,26 @@ bool TSdlGfxDevice::Bind() {
 }
 
 HRESULT TSdlGfxDevice::TestCooperativeLevel() {
-  platform::GfxLogCall("TestCooperativeLevel");
-  if (loss_ == TLoss::kLost) return D3DERR_DEVICELOST;
+  platform::GfxCalled(probe_, "TestCooperativeLevel");
+  if (loss_ == TGfxLoss::kLost) return D3DERR_DEVICELOST;
   if (IsLost()) return D3DERR_DEVICENOTRESET;
   return S_OK;
 }
 
 HRESULT TSdlGfxDevice::Reset(TGfxPresentParameters& params) {
-  platform::GfxLogCall("Reset");
-  if (loss_ == TLoss::kLost) return D3DERR_DEVICELOST;
+  platform::GfxCalled(probe_, "Reset");
+  if (loss_ == TGfxLoss::kLost) return D3DERR_DEVICELOST;
   if (!MakeBackBuffer(static_cast<int>(params.BackBufferWidth),
                       static_cast<int>(params.BackBufferHeight))) {
     return D3DERR_OUTOFVIDEOMEMORY;
   }
-  loss_ = TLoss::kNone;
+  loss_ = TGfxLoss::kNone;
   if (auto output = output_.lock()) lossCountAtCreation_ = output->LossCount();
   return S_OK;
 }
 
 HRESULT TSdlGfxDevice::Clear(uint32_t argb) {
-  platform::GfxLogCall("Clear");
+  platform::GfxCalled(probe_, "Clear");
   if (IsLost()) return S_OK;
   // A frame starts with clearing its target: whether it goes straight into the window is
   // decided here, once for the frame.
@@ -101,7 +99,7 @@ HRESULT TSdlGfxDevice::Clear(uint32_t argb) {
 }
 
 HRESULT TSdlGfxDevice::BeginScene() {
-  platform::GfxLogCall("BeginScene");
+  platform::GfxCalled(probe_, "BeginScene");
   if (IsLost()) return D3DERR_DEVICELOST;
   if (inScene_) return D3DERR_INVALIDCALL;
   inScene_ = true;
@@ -109,14 +107,14 @@ HRESULT TSdlGfxDevice::BeginScene() {
 }
 
 HRESULT TSdlGfxDevice::EndScene() {
-  platform::GfxLogCall("EndScene");
+  platform::GfxCalled(probe_, "EndScene");
   if (!inScene_) return D3DERR_INVALIDCALL;
   inScene_ = false;
   return S_OK;
 }
 
 HRESULT TSdlGfxDevice::Present() {
-  platform::GfxLogCall("Present");
+  platform::GfxCalled(probe_, "Present");
   if (IsLost()) return D3DERR_DEVICELOST;
   auto output = output_.lock();
   if (!output || !back_) return D3DERR_INVALIDCALL;
@@ -129,23 +127,23 @@ HRESULT TSdlGfxDevice::Present() {
 }
 
 HRESULT TSdlGfxDevice::CreateVertexBuffer(uint32_t length, TComPtr<IGfxVertexBuffer>& out) {
-  platform::GfxLogCall("CreateVertexBuffer");
+  platform::GfxCalled(probe_, "CreateVertexBuffer");
   out.Reset();
-  if (platform::GfxFaults().failVertexBuffer) return D3DERR_OUTOFVIDEOMEMORY;
+  if (platform::GfxFails(probe_, "CreateVertexBuffer")) return D3DERR_OUTOFVIDEOMEMORY;
   if (length == 0 || length > (64u << 20)) return D3DERR_INVALIDCALL;
-  out = TComPtr<IGfxVertexBuffer>::Attach(new TSdlGfxVertexBuffer(length));
+  out = TComPtr<IGfxVertexBuffer>::Attach(new TSdlGfxVertexBuffer(length, probe_));
   return S_OK;
 }
 
 HRESULT TSdlGfxDevice::SetTexture(IGfxTexture* texture) {
-  platform::GfxLogCall("SetTexture");
+  platform::GfxCalled(probe_, "SetTexture");
   if (texture) texture->AddRef();
   texture_ = TComPtr<IGfxTexture>::Attach(texture);
   return S_OK;
 }
 
 HRESULT TSdlGfxDevice::SetStreamSource(IGfxVertexBuffer* buffer, uint32_t offset, uint32_t stride) {
-  platform::GfxLogCall("SetStreamSource");
+  platform::GfxCalled(probe_, "SetStreamSource");
   if (buffer) buffer->AddRef();
   stream_ = TComPtr<IGfxVertexBuffer>::Attach(buffer);
   streamOffset_ = offset;
@@ -154,13 +152,13 @@ HRESULT TSdlGfxDevice::SetStreamSource(IGfxVertexBuffer* buffer, uint32_t offset
 }
 
 HRESULT TSdlGfxDevice::SetTransform(const TGfxMatrix& matrix) {
-  platform::GfxLogCall("SetTransform");
+  platform::GfxCalled(probe_, "SetTransform");
   world_ = matrix;
   return S_OK;
 }
 
 HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t count) {
-  platform::GfxLogCall("DrawPrimitive");
+  platform::GfxCalled(probe_, "DrawPrimitive");
   // Vertices are x, y, z floats, an ARGB colour and u, v floats: 24 bytes.
   constexpr uint32_t kStride = 24;
   if (type != gfx::kPrimitiveTriangleStrip || streamStride_ != kStride || !stream_) {
@@ -289,9 +287,9 @@ TSdlGfxTexture::~TSdlGfxTexture() {
 }
 
 HRESULT TSdlGfxVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data) {
-  platform::GfxLogCall("Lock");
+  platform::GfxCalled(probe_, "Lock");
   if (data) *data = nullptr;
-  if (platform::GfxFaults().failLock || !data || locked_) return D3DERR_INVALIDCALL;
+  if (platform::GfxFails(probe_, "Lock") || !data || locked_) return D3DERR_INVALIDCALL;
   if (offset > data_.size() || (size != 0 && uint64_t{offset} + size > data_.size())) {
     return D3DERR_INVALIDCALL;
   }
@@ -301,15 +299,15 @@ HRESULT TSdlGfxVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data) {
 }
 
 HRESULT TSdlGfxVertexBuffer::Unlock() {
-  platform::GfxLogCall("Unlock");
+  platform::GfxCalled(probe_, "Unlock");
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   return S_OK;
 }
 
 HRESULT TSdlGfxSprite::Begin(uint32_t flags) {
-  platform::GfxLogCall("SpriteBegin");
   auto* device = static_cast<TSdlGfxDevice*>(device_.Get());
+  platform::GfxCalled(device->Probe(), "SpriteBegin");
   if (begun_) return D3DERR_INVALIDCALL;
   begun_ = true;
   device->SetBlending((flags & gfx::kSpriteAlphaBlend) != 0);
@@ -317,7 +315,7 @@ HRESULT TSdlGfxSprite::Begin(uint32_t flags) {
 }
 
 HRESULT TSdlGfxSprite::End() {
-  platform::GfxLogCall("SpriteEnd");
+  platform::GfxCalled(static_cast<TSdlGfxDevice*>(device_.Get())->Probe(), "SpriteEnd");
   if (!begun_) return D3DERR_INVALIDCALL;
   begun_ = false;
   static_cast<TSdlGfxDevice*>(device_.Get())->SetBlending(false);
@@ -325,10 +323,11 @@ HRESULT TSdlGfxSprite::End() {
 }
 
 HRESULT GfxCreateSprite(IGfxDevice* device, TComPtr<IGfxSprite>& out) {
-  platform::GfxLogCall("CreateSprite");
   out.Reset();
   if (!device) return D3DERR_INVALIDCALL;
-  if (platform::GfxFaults().failSprite) return E_OUTOFMEMORY;
-  out = TComPtr<IGfxSprite>::Attach(new TSdlGfxSprite(static_cast<TSdlGfxDevice*>(device)));
+  auto* dev = static_cast<TSdlGfxDevice*>(device);
+  platform::GfxCalled(dev->Probe(), "CreateSprite");
+  if (platform::GfxFails(dev->Probe(), "CreateSprite")) return E_OUTOFMEMORY;
+  out = TComPtr<IGfxSprite>::Attach(new TSdlGfxSprite(dev));
   return S_OK;
 }

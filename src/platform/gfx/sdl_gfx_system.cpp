@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "platform/gfx/gfx_faults.h"
 #include "platform/gfx/sdl_gfx.h"
 #include "platform/ui/control.h"
 #include "platform/ui/window_host.h"
@@ -26,19 +25,22 @@ namespace {
 
 class TSdlGfxSystem final : public IGfxSystem {
  public:
+  explicit TSdlGfxSystem(platform::IGfxProbe* probe) : probe_(probe) {}
+
   HRESULT CreateDevice(TWinControl* focusWindow, uint32_t behaviorFlags,
                        TGfxPresentParameters& params, TComPtr<IGfxDevice>& out) override {
-    platform::GfxLogCall("CreateDevice");
+    platform::GfxCalled(probe_, "CreateDevice");
     out.Reset();
     if (!focusWindow) return D3DERR_INVALIDCALL;
     TWindowHost* host = focusWindow->Host();
     std::shared_ptr<TGfxOutput> output = host ? host->GraphicsOutput() : nullptr;
     if (!output) return D3DERR_NOTAVAILABLE;
-    const platform::TGfxFaults& faults = platform::GfxFaults();
     if (behaviorFlags & gfx::kCreateHardwareVertexProcessing) {
-      if (faults.refuseAccelerated || !output->Accelerated()) return D3DERR_NOTAVAILABLE;
+      if (platform::GfxFails(probe_, "CreateDevice.Hardware") || !output->Accelerated()) {
+        return D3DERR_NOTAVAILABLE;
+      }
     } else if (behaviorFlags & gfx::kCreateSoftwareVertexProcessing) {
-      if (faults.refuseSoftware) return D3DERR_NOTAVAILABLE;
+      if (platform::GfxFails(probe_, "CreateDevice.Software")) return D3DERR_NOTAVAILABLE;
     } else {
       return D3DERR_INVALIDCALL;
     }
@@ -56,7 +58,7 @@ class TSdlGfxSystem final : public IGfxSystem {
     }
     if (!context->alive || !context->renderer) return D3DERR_NOTAVAILABLE;
 
-    auto* device = new TSdlGfxDevice(output, context, focusWindow);
+    auto* device = new TSdlGfxDevice(output, context, focusWindow, probe_);
     TComPtr<IGfxDevice> held = TComPtr<IGfxDevice>::Attach(device);
     if (!device->MakeBackBuffer(static_cast<int>(params.BackBufferWidth),
                                 static_cast<int>(params.BackBufferHeight))) {
@@ -65,12 +67,15 @@ class TSdlGfxSystem final : public IGfxSystem {
     out = std::move(held);
     return S_OK;
   }
+
+ private:
+  platform::IGfxProbe* probe_;
 };
 
 }  // namespace
 
-TComPtr<IGfxSystem> GfxCreateSystem() {
-  platform::GfxLogCall("CreateSystem");
-  if (platform::GfxFaults().noSystem) return nullptr;
-  return TComPtr<IGfxSystem>::Attach(new TSdlGfxSystem());
+TComPtr<IGfxSystem> GfxCreateSystem(platform::IGfxProbe* probe) {
+  platform::GfxCalled(probe, "CreateSystem");
+  if (platform::GfxFails(probe, "CreateSystem")) return nullptr;
+  return TComPtr<IGfxSystem>::Attach(new TSdlGfxSystem(probe));
 }
