@@ -19,6 +19,7 @@
 namespace {
 
 using platform::kLargeBlockBytes;
+using platform::kLargeSdlBlockBytes;
 
 bool Mapped() {
   return kLargeBlockBytes != ~size_t{0};
@@ -147,7 +148,7 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < 80; ++i) {
     auto* p = static_cast<unsigned char*>(SDL_malloc(
-        kLargeBlockBytes == ~size_t{0} ? size_t{300} << 10 : kLargeBlockBytes + 4096u * i));
+        kLargeSdlBlockBytes == ~size_t{0} ? size_t{300} << 10 : kLargeSdlBlockBytes + 4096u * i));
     ASSERT_NE(p, nullptr);
     p[0] = static_cast<unsigned char>(i);
     blocks.push_back(p);

@@ -57,6 +57,19 @@ class SdlSoftware {
     return out;
   }
 
+  // SDL fills the list without a texture on the background; returns the target's colours.
+  std::vector<uint32_t> FilledBySdl(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
+                                    bool blend) {
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_UpdateTexture(target_, nullptr, background_.data(), kTargetW * 4);
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+    std::vector<uint32_t> out(background_.size());
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kTargetW * 4);
+    return out;
+  }
+
   // Our rasterizer draws the list on the same background.
   std::vector<uint32_t> Ours(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
                              bool blend, bool* prepared) {
@@ -205,6 +218,59 @@ TEST(SoftTrianglesTest, RandomListsGiveTheBytesSdlGives) {
     ++drawnLists;
   }
   EXPECT_GT(drawnLists, 250);
+}
+
+TEST(SoftTrianglesTest, ListsThatBlendingCannotChangeFillTheSameWithoutIt) {
+  // The device draws such lists without blending; SDL must then give the colours it gives
+  // with blending. Lists without a texture: one colour or several, opaque or not.
+  std::mt19937 random(1216);
+  std::uniform_real_distribution<float> coord(-30.0f, 190.0f);
+  std::uniform_int_distribution<int> byte(0, 255);
+  int unchanged = 0, changed = 0;
+  for (int round = 0; round < 200; ++round) {
+    SdlSoftware sdl(1, 1);
+    ASSERT_TRUE(sdl.Ready()) << SDL_GetError();
+    sdl.Fill(random);
+    const auto colour = [&](bool opaque) {
+      return SDL_Color{static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random)),
+                       static_cast<Uint8>(byte(random)),
+                       static_cast<Uint8>(opaque ? 255 : byte(random))};
+    };
+    const bool opaque = round % 4 != 3;
+    const SDL_Color one = colour(opaque);
+    std::vector<SDL_Vertex> v;
+    const int count = 3 + round % 5;
+    for (int i = 0; i < count; ++i) {
+      float x = coord(random), y = coord(random);
+      if (round % 3 == 1) {
+        x = static_cast<float>(static_cast<int>(x));
+        y = static_cast<float>(static_cast<int>(y));
+      }
+      v.push_back(V(x, y, 0, 0, round % 2 == 0 ? one : colour(opaque)));
+    }
+    const std::vector<int> idx = Strip(v.size());
+    if (platform::BlendingChangesList(v, false)) {
+      EXPECT_FALSE(opaque) << "round " << round;
+      ++changed;
+      continue;
+    }
+    ++unchanged;
+    std::string first;
+    ASSERT_EQ(CountDifferences(sdl.FilledBySdl(v, idx, true), sdl.FilledBySdl(v, idx, false),
+                               &first),
+              0)
+        << "round " << round << ": " << first;
+  }
+  EXPECT_GT(unchanged, 100);
+  EXPECT_GT(changed, 30);
+
+  // A texture is opaque, so only tinting or a vertex alpha makes blending matter.
+  const SDL_Color tinted{255, 200, 255, 255}, translucent{255, 255, 255, 254};
+  EXPECT_FALSE(platform::BlendingChangesList({V(0, 0, 0, 0), V(9, 0, 1, 0), V(0, 9, 0, 1)}, true));
+  EXPECT_TRUE(platform::BlendingChangesList({V(0, 0, 0, 0), V(9, 0, 1, 0, tinted), V(0, 9, 0, 1)},
+                                            true));
+  EXPECT_FALSE(platform::BlendingChangesList({V(0, 0, 0, 0, tinted), V(9, 0, 1, 0)}, false));
+  EXPECT_TRUE(platform::BlendingChangesList({V(0, 0, 0, 0), V(9, 0, 1, 0, translucent)}, false));
 }
 
 TEST(SoftTrianglesTest, LeavesToSdlWhatItDrawsAnotherWay) {

@@ -198,20 +198,11 @@ HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
   }
   SDL_Texture* tex = nullptr;
   if (texture_) tex = static_cast<TSdlGfxTexture*>(texture_.Get())->Handle();
-  // Our textures are opaque, so a textured list whose vertices are all opaque white blends
-  // nothing: drawn without blending it gives the same pixels, and the software rasterizer
-  // then takes its direct-copy path instead of the per-pixel blend.
-  bool blend = blending_;
-  if (blend && tex) {
-    blend = false;
-    for (const SDL_Vertex& v : vertices_) {
-      const SDL_Color& c = v.color;
-      if ((c.r & c.g & c.b & c.a) != 255) {
-        blend = true;
-        break;
-      }
-    }
-  }
+  // A list that blending cannot change is drawn without it: the same pixels, and cheaper. The
+  // software rasterizer then copies texels instead of blending them, and SDL's software
+  // renderer fills a list without a texture straight into the target instead of through a
+  // passing surface of its bounding rectangle, made and cleared every time.
+  const bool blend = blending_ && platform::BlendingChangesList(vertices_, tex != nullptr);
   const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   if (tex) {
     SDL_SetTextureBlendMode(tex, mode);

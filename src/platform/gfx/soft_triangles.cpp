@@ -84,6 +84,14 @@ struct TCarried {
 
 }  // namespace
 
+bool BlendingChangesList(const std::vector<SDL_Vertex>& vertices, bool textured) {
+  for (const SDL_Vertex& v : vertices) {
+    const SDL_Color& c = v.color;
+    if ((textured ? c.r & c.g & c.b & c.a : c.a) != 255) return true;
+  }
+  return false;
+}
+
 bool SoftwareRendererDrawsEveryTriangle(const std::vector<SDL_Vertex>& vertices,
                                         const std::vector<int>& indices) {
   // SDL_SW_RenderGeometryRaw's pairing: each triangle is held until the next one shows

@@ -23,6 +23,12 @@ namespace platform {
 bool SoftwareRendererDrawsEveryTriangle(const std::vector<SDL_Vertex>& vertices,
                                         const std::vector<int>& indices);
 
+// Whether drawing the list blended can give other colours than drawing it without blending
+// (SDL_BLENDMODE_BLEND against SDL_BLENDMODE_NONE). Our textures are opaque, so a textured
+// list blends only where a vertex is not opaque white; a list without a texture only where a
+// vertex is not opaque.
+bool BlendingChangesList(const std::vector<SDL_Vertex>& vertices, bool textured);
+
 // One triangle set up in the rasterizer's fixed point, as SDL sets it up.
 struct TSoftTriangle {
   SDL_Rect box{};  // target pixels to visit, clipped to the target

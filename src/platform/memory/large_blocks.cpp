@@ -1,8 +1,10 @@
 #include "platform/memory/large_blocks.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -101,7 +103,12 @@ void* MapFresh(size_t length) {
     block = MapHugePageAligned(length);
     if (!block) return nullptr;
   }
-  madvise(block, length, kPopulateWrite);
+  // Page by page range, not in one call: the kernel holds the process's memory map for reading
+  // while it populates, and a thread that maps or unmaps meanwhile (the window thread making a
+  // texture) waits until it lets go. A slice of 2 MiB keeps that wait to one huge page.
+  for (size_t done = 0; done < length; done += kHugePage) {
+    madvise(static_cast<char*>(block) + done, std::min(kHugePage, length - done), kPopulateWrite);
+  }
   return block;
 }
 
@@ -121,6 +128,15 @@ void* MapHugePageAligned(size_t bytes) {
   // Only advice: without transparent huge pages the block is ordinary memory.
   madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
+}
+
+void KeepFreedHeapBlocks() {
+  if (kLargeSdlBlockBytes == ~size_t{0}) return;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeSdlBlockBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapKeptBytes));
+  });
 }
 
 void* MapLargeBlock(size_t bytes, bool zeroed) {

@@ -1,7 +1,10 @@
 // SDL's large allocations through MapLargeBlock. A texture of the software renderer is an SDL
 // surface whose pixels SDL allocates and clears on the window thread; a 4000 × 3000 texture
 // taken from the heap cost about 200 ms of page faults there, mapped with its pages present
-// about 10 ms.
+// about 10 ms. Blocks below kLargeSdlBlockBytes stay on the heap: SDL makes and frees such
+// blocks while it draws (a blended triangle without a texture goes through a surface the size of
+// its bounding rectangle, a new size in every frame of a motion), and the heap takes a freed
+// block again at no cost, where a fresh mapping would cost its pages every frame.
 
 #include <SDL.h>
 
@@ -69,14 +72,14 @@ void UnmapListed(int slot) {
 }
 
 void* Malloc(size_t bytes) {
-  if (bytes >= kLargeBlockBytes) {
+  if (bytes >= kLargeSdlBlockBytes) {
     if (void* block = MapListed(bytes, false)) return block;
   }
   return gMalloc(bytes);
 }
 
 void* Calloc(size_t count, size_t size) {
-  if (size != 0 && count <= ~size_t{0} / size && count * size >= kLargeBlockBytes) {
+  if (size != 0 && count <= ~size_t{0} / size && count * size >= kLargeSdlBlockBytes) {
     if (void* block = MapListed(count * size, true)) return block;
   }
   return gCalloc(count, size);
