@@ -13,10 +13,8 @@ TApplication::TApplication(std::unique_ptr<TClock> clock)
     : clock_(clock ? std::move(clock) : std::make_unique<TSteadyClock>()), timers_(*clock_) {
   manual_ = dynamic_cast<TManualClock*>(clock_.get());
   // Textures of large pictures are made on the window thread: their pixels are mapped with
-  // their pages present instead of faulted in one page at a time. The passing blocks of a
-  // frame are taken again from the heap.
+  // their pages present instead of faulted in one page at a time.
   platform::RouteLargeSdlBlocks();
-  platform::KeepFreedHeapBlocks();
   previous_ = g_current;
   g_current = this;
 }

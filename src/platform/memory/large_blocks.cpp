@@ -1,6 +1,5 @@
 #include "platform/memory/large_blocks.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -128,15 +127,6 @@ void* MapHugePageAligned(size_t bytes) {
   // Only advice: without transparent huge pages the block is ordinary memory.
   madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
-}
-
-void KeepFreedHeapBlocks() {
-  if (kLargeSdlBlockBytes == ~size_t{0}) return;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeSdlBlockBytes));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeapKeptBytes));
-  });
 }
 
 void* MapLargeBlock(size_t bytes, bool zeroed) {

@@ -71,15 +71,6 @@ inline constexpr size_t kLargeSdlBlockBytes = ~size_t{0};
 inline constexpr size_t kLargeSdlBlockBytes = size_t{2} << 20;
 #endif
 
-// Makes the heap keep what is freed for the next allocation: blocks below kLargeSdlBlockBytes
-// come from the heap instead of a mapping each, and up to kHeapKeptBytes freed at its top stay.
-// The window thread makes and frees passing blocks of a new size in every frame of a motion
-// (SDL draws a blended triangle through a surface the size of its bounding rectangle); with the
-// heap's defaults each came as fresh memory, at ~13 µs a page and more on a virtual machine,
-// and a mapping waits while another thread has the kernel populate a large block. Idempotent.
-void KeepFreedHeapBlocks();
-inline constexpr size_t kHeapKeptBytes = size_t{8} << 20;
-
 // Routes SDL's own large allocations (the pixels of its textures and surfaces) through
 // MapLargeBlock; everything else goes on to the allocator SDL had. Idempotent and thread-safe;
 // call before the window thread makes its first texture.
