@@ -40,7 +40,8 @@ size_t ResidentPages(const void* p, size_t bytes) {
 TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
   if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
   for (const size_t bytes :
-       {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20, size_t{48'000'072}}) {
+       {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20, (size_t{2} << 20) + 5000,
+        size_t{48'000'072}}) {
     SCOPED_TRACE(bytes);
     auto* p = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
     ASSERT_NE(p, nullptr);
