@@ -9,7 +9,9 @@
 // in the viewer.
 //
 // Counters: limit_s (the loop), load_s (showing the carousel until every entry has arrived),
-// ratio (load_s / limit_s), pictures/s, cpu_s (the whole process during the load),
+// ratio (load_s / limit_s), workers_limit_s and workers_ratio (the same loop on as many threads
+// as the loader has workers, run after the load: what the loader adds to its own decoding),
+// pictures/s, cpu_s (the whole process during the load),
 // first_in_view_ms and all_in_view_ms (the first and the last of the entries in view at the
 // start), max_stall_ms (the longest single piece of work of the window thread during the load:
 // a frame cannot be shown sooner) and max_frame_gap_ms (the longest time between two drawn
@@ -304,8 +306,16 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
       state.SkipWithError("the loader did not deliver every picture within 5 minutes");
       break;
     }
+    int loaderWorkers = 1;
+#ifdef LOADER_HAS_POOL
+    if (view.Carousel().LoaderThread) loaderWorkers = view.Carousel().LoaderThread->Workers();
+#endif
+    const double workersLimit = DecodeLimit(files, view.Carousel().PictureWidth(),
+                                            view.Carousel().PictureHeight(), loaderWorkers);
     state.SetIterationTime(load);
     state.counters["limit_s"] = limit;
+    state.counters["workers_limit_s"] = workersLimit;
+    state.counters["workers_ratio"] = workersLimit > 0 ? load / workersLimit : 0;
     state.counters["load_s"] = load;
     state.counters["ratio"] = load / limit;
     state.counters["pictures/s"] = count / load;
@@ -317,12 +327,7 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
     state.counters["median_frame_gap_ms"] = view.MedianFrameGap() * 1000;
     state.counters["window_cpu_s"] = windowCpu;
     state.counters["frames"] = static_cast<double>(view.Frames());
-#ifdef LOADER_HAS_POOL
-    state.counters["workers"] =
-        view.Carousel().LoaderThread ? view.Carousel().LoaderThread->Workers() : 0;
-#else
-    state.counters["workers"] = 1;
-#endif
+    state.counters["workers"] = loaderWorkers;
   }
 }
 
