@@ -37,6 +37,16 @@ size_t ResidentPages(const void* p, size_t bytes) {
   return resident;
 }
 
+// Kernels before 5.14 cannot populate in one call; their pages come on first write.
+bool PopulateWorks() {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* p = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  const bool works = madvise(p, page, 23 /* MADV_POPULATE_WRITE */) == 0;
+  munmap(p, page);
+  return works;
+}
+
 TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
   if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
   for (const size_t bytes :
@@ -51,8 +61,7 @@ TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
     }
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t pages = (bytes + page - 1) / page;
-    // Kernels before 5.14 cannot populate in one call; the pages then come on first write.
-    if (madvise(p, page, 23 /* MADV_POPULATE_WRITE */) == 0) {
+    if (PopulateWorks()) {
       EXPECT_EQ(ResidentPages(p, bytes), pages) << "present before the first write";
     }
     EXPECT_EQ(p[0], 0);
@@ -62,6 +71,25 @@ TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
     EXPECT_EQ(p[bytes - 1], 0xA5);
     platform::UnmapLargeBlock(p, bytes);
   }
+}
+
+TEST(LargeBlocksTest, PopulatingMakesTheWholePagesInsideARangePresent) {
+  if (!PopulateWorks()) GTEST_SKIP() << "the kernel cannot populate in one call";
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // Fresh memory, none of it present, longer than one populating slice of 2 MiB.
+  const size_t pages = (size_t{5} << 20) / page;
+  auto* base = static_cast<unsigned char*>(
+      mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(base, MAP_FAILED);
+  // Small pages only, so that residency is counted page by page.
+  madvise(base, pages * page, MADV_NOHUGEPAGE);
+  ASSERT_EQ(ResidentPages(base, pages * page), 0u);
+  // From the middle of page 1 to the middle of the last page but one: pages 2 .. last - 2.
+  platform::PopulatePages(base + page + page / 2, (pages - 3) * page);
+  EXPECT_EQ(ResidentPages(base, 2 * page), 0u) << "the partial page in front stays as it was";
+  EXPECT_EQ(ResidentPages(base + 2 * page, (pages - 4) * page), pages - 4);
+  EXPECT_EQ(ResidentPages(base + (pages - 2) * page, 2 * page), 0u) << "the partial page behind";
+  munmap(base, pages * page);
 }
 
 // Memory the kernel gives for the first time is dear on a virtual machine: a block given back

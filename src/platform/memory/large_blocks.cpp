@@ -102,16 +102,24 @@ void* MapFresh(size_t length) {
     block = MapHugePageAligned(length);
     if (!block) return nullptr;
   }
-  // Page by page range, not in one call: the kernel holds the process's memory map for reading
-  // while it populates, and a thread that maps or unmaps meanwhile (the window thread making a
-  // texture) waits until it lets go. A slice of 2 MiB keeps that wait to one huge page.
-  for (size_t done = 0; done < length; done += kHugePage) {
-    madvise(static_cast<char*>(block) + done, std::min(kHugePage, length - done), kPopulateWrite);
-  }
+  PopulatePages(block, length);
   return block;
 }
 
 }  // namespace
+
+void PopulatePages(void* block, size_t bytes) {
+  const size_t page = PageBytes();
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + page - 1) / page * page;
+  const uintptr_t end = (start + bytes) / page * page;
+  // Slice by slice, not in one call: the kernel holds the process's memory map for reading while
+  // it populates, and a thread that maps or unmaps meanwhile (the window thread making a
+  // texture) waits until it lets go. A slice of 2 MiB keeps that wait to one huge page.
+  for (uintptr_t at = first; at < end; at += kHugePage) {
+    madvise(reinterpret_cast<void*>(at), std::min<uintptr_t>(kHugePage, end - at), kPopulateWrite);
+  }
+}
 
 void* MapHugePageAligned(size_t bytes) {
   // Mapped a huge page longer, then cut to start on a huge-page boundary.

@@ -36,6 +36,11 @@ void UnmapLargeBlock(void* block, size_t bytes);
 // readies the memory of a large texture the window thread is about to make. Thread-safe.
 void PrepareLargeBlock(size_t bytes);
 
+// Has the kernel make the whole pages inside [block, block + bytes) present and writable, as
+// a first write would, in a few calls instead of a fault a page. Anonymous memory only; pages
+// already present cost nothing. Thread-safe.
+void PopulatePages(void* block, size_t bytes);
+
 // An anonymous mapping of `bytes` that starts on a 2 MiB boundary and is advised for huge
 // pages (ordinary memory without transparent huge pages); null when the kernel refuses it.
 void* MapHugePageAligned(size_t bytes);

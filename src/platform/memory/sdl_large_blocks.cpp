@@ -71,18 +71,27 @@ void UnmapListed(int slot) {
   UnmapLargeBlock(block, bytes);
 }
 
+// A texture of a picture in its cell (300 x 200 is 234 KiB) is allocated fresh and then written
+// whole: its pages are made present in one go instead of faulted in one at a time.
+constexpr size_t kPopulatedSdlBlockBytes = size_t{128} << 10;
+
 void* Malloc(size_t bytes) {
   if (bytes >= kLargeSdlBlockBytes) {
     if (void* block = MapListed(bytes, false)) return block;
   }
-  return gMalloc(bytes);
+  void* block = gMalloc(bytes);
+  if (block && bytes >= kPopulatedSdlBlockBytes) PopulatePages(block, bytes);
+  return block;
 }
 
 void* Calloc(size_t count, size_t size) {
-  if (size != 0 && count <= ~size_t{0} / size && count * size >= kLargeSdlBlockBytes) {
+  if (size == 0 || count > ~size_t{0} / size) return gCalloc(count, size);
+  if (count * size >= kLargeSdlBlockBytes) {
     if (void* block = MapListed(count * size, true)) return block;
   }
-  return gCalloc(count, size);
+  void* block = gCalloc(count, size);
+  if (block && count * size >= kPopulatedSdlBlockBytes) PopulatePages(block, count * size);
+  return block;
 }
 
 void* Realloc(void* block, size_t bytes) {
