@@ -44,29 +44,25 @@ class SdlSoftware {
     for (uint32_t& p : background_) p = random() & 0x00FFFFFFu;
   }
 
-  // SDL draws the list on the background; returns the target's pixels.
+  // SDL draws the list on the background, with the texture or without one; returns the
+  // target's pixels. Without a texture SDL's blended fill writes the target's unused top byte,
+  // so that only the colours are read back.
   std::vector<uint32_t> BySdl(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
-                              bool blend) {
+                              bool blend, bool textured = true) {
     SDL_SetRenderTarget(renderer_, target_);
     SDL_UpdateTexture(target_, nullptr, background_.data(), kTargetW * 4);
-    SDL_SetTextureBlendMode(texture_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, texture_, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (textured) {
+      SDL_SetTextureBlendMode(texture_, mode);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_RenderGeometry(renderer_, textured ? texture_ : nullptr, v.data(),
+                       static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
     std::vector<uint32_t> out(background_.size());
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), kTargetW * 4);
-    return out;
-  }
-
-  // SDL fills the list without a texture on the background; returns the target's colours.
-  std::vector<uint32_t> FilledBySdl(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
-                                    bool blend) {
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_UpdateTexture(target_, nullptr, background_.data(), kTargetW * 4);
-    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
-    std::vector<uint32_t> out(background_.size());
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kTargetW * 4);
+    SDL_RenderReadPixels(renderer_, nullptr,
+                         textured ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888, out.data(),
+                         kTargetW * 4);
     return out;
   }
 
@@ -256,7 +252,7 @@ TEST(SoftTrianglesTest, ListsThatBlendingCannotChangeFillTheSameWithoutIt) {
     }
     ++unchanged;
     std::string first;
-    ASSERT_EQ(CountDifferences(sdl.FilledBySdl(v, idx, true), sdl.FilledBySdl(v, idx, false),
+    ASSERT_EQ(CountDifferences(sdl.BySdl(v, idx, true, false), sdl.BySdl(v, idx, false, false),
                                &first),
               0)
         << "round " << round << ": " << first;
