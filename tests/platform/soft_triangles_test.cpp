@@ -80,7 +80,13 @@ class SdlSoftware {
                   static_cast<size_t>(b.w) * 4);
     }
     platform::TSoftTexels texels{texels_.data(), texW_ * 4, texW_, texH_};
+    // Texels fetched eight at a time and one by one must give the same bytes.
+    std::vector<uint32_t> narrow = area;
+    platform::UseWideTexelWalk(false);
+    platform::DrawSoftTriangles(list, texels, blend, narrow.data(), b.w * 4);
+    platform::UseWideTexelWalk(true);
     platform::DrawSoftTriangles(list, texels, blend, area.data(), b.w * 4);
+    EXPECT_EQ(area, narrow) << "fetched eight at a time, and one by one";
     for (int y = 0; y < b.h; ++y) {
       std::memcpy(&out[static_cast<size_t>(b.y + y) * kTargetW + b.x], &area[static_cast<size_t>(y) * b.w],
                   static_cast<size_t>(b.w) * 4);
@@ -214,6 +220,47 @@ TEST(SoftTrianglesTest, RandomListsGiveTheBytesSdlGives) {
     ++drawnLists;
   }
   EXPECT_GT(drawnLists, 250);
+}
+
+TEST(SoftTrianglesTest, FadedListsGiveTheBytesSdlGives) {
+  // White corners with alpha, blended: a reflection fading out, in quads and in random
+  // strips, with one alpha for all corners or one per corner, over rows of every length.
+  std::mt19937 random(1612);
+  std::uniform_real_distribution<float> coord(-30.0f, 190.0f);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 120; ++round) {
+    SdlSoftware sdl(1 + round % 37, 1 + (round * 5) % 29);
+    ASSERT_TRUE(sdl.Ready()) << SDL_GetError();
+    sdl.Fill(random);
+    const auto white = [](int alpha) {
+      return SDL_Color{255, 255, 255, static_cast<Uint8>(alpha)};
+    };
+    std::vector<SDL_Vertex> v;
+    if (round % 3 == 0) {
+      // A skewed quad, its top at one alpha and its bottom at another.
+      const float x0 = coord(random), y0 = coord(random), w = 20.0f + unit(random) * 150.0f;
+      const float h = 10.0f + unit(random) * 100.0f, skew = (unit(random) - 0.5f) * 40.0f;
+      const SDL_Color top = white(byte(random)), bottom = white(round % 2 ? 0 : byte(random));
+      v = {V(x0, y0, 0, 1, top), V(x0 + w, y0 + skew, 1, 1, top), V(x0, y0 + h, 0, 0, bottom),
+           V(x0 + w, y0 + h + skew, 1, 0, bottom)};
+    } else {
+      const bool oneAlpha = round % 3 == 1;
+      const int alpha = byte(random);
+      for (int i = 0; i < 3 + round % 4; ++i) {
+        v.push_back(V(coord(random), coord(random), unit(random), unit(random),
+                      white(oneAlpha ? alpha : byte(random))));
+      }
+    }
+    const std::vector<int> idx = Strip(v.size());
+    if (!platform::SoftwareRendererDrawsEveryTriangle(v, idx)) continue;
+    bool prepared = false;
+    const std::vector<uint32_t> ours = sdl.Ours(v, idx, true, &prepared);
+    ASSERT_TRUE(prepared) << "round " << round;
+    std::string first;
+    ASSERT_EQ(CountDifferences(sdl.BySdl(v, idx, true), ours, &first), 0)
+        << "round " << round << ": " << first;
+  }
 }
 
 TEST(SoftTrianglesTest, ListsThatBlendingCannotChangeFillTheSameWithoutIt) {

@@ -12,6 +12,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PICTOREEL_WIDE_TEXEL_WALK 1
+#endif
+
 namespace platform {
 
 namespace {
@@ -284,6 +289,169 @@ void NarrowToEdge(int64_t w, int64_t step, int64_t bias, int64_t& first, int64_t
   }
 }
 
+// x / 255 rounded down, for x in 0..255 * 255.
+inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// A faded run: opaque texels whose alpha comes from the vertex colours, blended onto the
+// target. Each channel becomes s * a / 255 + d * (255 - a) / 255 with both quotients rounded
+// down, as SDL blends it (at a = 255 that is the texel itself); the unused top byte is 0.
+void BlendFadedRun(const uint32_t* texels, const uint8_t* alpha, uint32_t* dst, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, every channel in 16 bits: the products stay below 65536.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i opaque = _mm_set1_epi16(255);
+  const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+  const auto div255 = [&](__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  const auto blend = [&](__m128i s, __m128i d, __m128i a) {
+    return _mm_add_epi16(div255(_mm_mullo_epi16(s, a)),
+                         div255(_mm_mullo_epi16(d, _mm_sub_epi16(opaque, a))));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    int a4 = 0;
+    std::memcpy(&a4, alpha + i, 4);
+    __m128i a = _mm_cvtsi32_si128(a4);
+    a = _mm_unpacklo_epi8(a, a);   // each pixel's alpha twice
+    a = _mm_unpacklo_epi16(a, a);  // and four times, once per channel
+    const __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                              _mm_unpacklo_epi8(a, zero));
+    const __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                               _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_and_si128(_mm_packus_epi16(low, high), colours));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t s = texels[i], d = dst[i], a = alpha[i], rest = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      out |= (Div255(((s >> shift) & 0xFF) * a) + Div255(((d >> shift) & 0xFF) * rest)) << shift;
+    }
+    dst[i] = out;
+  }
+}
+
+// The walk along a covered run of a row: the texel coordinates (and an alpha) carried from
+// pixel to pixel.
+struct TRowWalk {
+  TCarried sx, sy, a;
+  TStep stepX, stepY, stepA;
+  int64_t area = 1;
+  int64_t lastX = 0, lastY = 0;  // the texture's last column and row
+  const uint8_t* texBase = nullptr;
+  int64_t pitch = 0;  // bytes
+};
+
+// The texels (and alphas) of the next n pixels of the walk, one by one.
+template <bool kAlpha>
+void WalkTexels(TRowWalk& w, int n, uint32_t* texOut, uint8_t* alphaOut) {
+  for (int i = 0; i < n; ++i) {
+    // Where all three corners stand on the texture's far edge, the texel falls one past
+    // it; SDL reads beyond the texture there, we take the edge's texel.
+    const int64_t tx = std::min(w.sx.quotient, w.lastX);
+    const int64_t ty = std::min(w.sy.quotient, w.lastY);
+    std::memcpy(&texOut[i], w.texBase + ty * w.pitch + tx * 4, 4);
+    if constexpr (kAlpha) {
+      alphaOut[i] = static_cast<uint8_t>(w.a.quotient);
+      w.a.Advance(w.stepA, w.area);
+    }
+    w.sx.Advance(w.stepX, w.area);
+    w.sy.Advance(w.stepY, w.area);
+  }
+}
+
+bool wideTexelWalk = true;
+
+#if defined(PICTOREEL_WIDE_TEXEL_WALK)
+bool CpuWalksWide() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+// The same walk eight pixels at a time (AVX2): each lane carries its own quotient and
+// remainder, eight steps on per round. Returns how many pixels
+// it did (a multiple of eight, 0 when the numbers do not fit its 32-bit lanes); the walk
+// stands after them.
+template <bool kAlpha>
+__attribute__((target("avx2"))) int WalkTexelsWide(TRowWalk& w, int n, uint32_t* texOut,
+                                                   uint8_t* alphaOut) {
+  constexpr int64_t kLimit = int64_t{1} << 30;
+  if (n < 8 || w.area >= kLimit || w.pitch % 4 != 0 || (w.lastY + 1) * (w.pitch / 4) >= kLimit) {
+    return 0;
+  }
+  constexpr int kChains = kAlpha ? 3 : 2;
+  TCarried* chains[3] = {&w.sx, &w.sy, &w.a};
+  const TStep* steps[3] = {&w.stepX, &w.stepY, &w.stepA};
+  alignas(32) int32_t q[3][8], r[3][8];
+  __m256i vq[3], vr[3], eightQ[3], eightR[3];
+  for (int k = 0; k < kChains; ++k) {
+    TCarried c = *chains[k];
+    for (int j = 0; j < 8; ++j) {
+      if (std::llabs(c.quotient) >= kLimit) return 0;
+      q[k][j] = static_cast<int32_t>(c.quotient);
+      r[k][j] = static_cast<int32_t>(c.remainder);
+      c.Advance(*steps[k], w.area);
+    }
+    // Eight steps: 8 * (quotient * area + remainder), split again.
+    const int64_t eightRemainder = 8 * steps[k]->remainder;
+    const int64_t quotient = 8 * steps[k]->quotient + eightRemainder / w.area;
+    if (std::llabs(quotient) >= kLimit) return 0;
+    vq[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(q[k]));
+    vr[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(r[k]));
+    eightQ[k] = _mm256_set1_epi32(static_cast<int32_t>(quotient));
+    eightR[k] = _mm256_set1_epi32(static_cast<int32_t>(eightRemainder % w.area));
+  }
+  // Within a run every quotient is in the texture, so that the lanes' sums stay in range.
+  const __m256i area = _mm256_set1_epi32(static_cast<int32_t>(w.area));
+  const __m256i areaLess = _mm256_set1_epi32(static_cast<int32_t>(w.area - 1));
+  const __m256i lastX = _mm256_set1_epi32(static_cast<int32_t>(w.lastX));
+  const __m256i lastY = _mm256_set1_epi32(static_cast<int32_t>(w.lastY));
+  const __m256i rowTexels = _mm256_set1_epi32(static_cast<int32_t>(w.pitch / 4));
+  const auto* base = reinterpret_cast<const uint32_t*>(w.texBase);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i tx = _mm256_min_epi32(vq[0], lastX);
+    const __m256i ty = _mm256_min_epi32(vq[1], lastY);
+    // The texels are read one by one: a gather instruction is no faster on every processor.
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(ty, rowTexels), tx));
+    for (int j = 0; j < 8; ++j) std::memcpy(&texOut[i + j], base + at[j], 4);
+    if constexpr (kAlpha) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(q[2]), vq[2]);
+      for (int j = 0; j < 8; ++j) alphaOut[i + j] = static_cast<uint8_t>(q[2][j]);
+    }
+    for (int k = 0; k < kChains; ++k) {
+      vr[k] = _mm256_add_epi32(vr[k], eightR[k]);
+      const __m256i carry = _mm256_cmpgt_epi32(vr[k], areaLess);  // all ones where r >= area
+      vq[k] = _mm256_sub_epi32(_mm256_add_epi32(vq[k], eightQ[k]), carry);
+      vr[k] = _mm256_sub_epi32(vr[k], _mm256_and_si256(carry, area));
+    }
+  }
+  // The first lane stands where the walk goes on.
+  for (int k = 0; k < kChains; ++k) {
+    chains[k]->quotient = _mm256_cvtsi256_si32(vq[k]);
+    chains[k]->remainder = _mm256_cvtsi256_si32(vr[k]);
+  }
+  return i;
+}
+#endif
+
+// The next n pixels of the walk, eight at a time where the processor can.
+template <bool kAlpha>
+void WalkRun(TRowWalk& w, int n, uint32_t* texOut, uint8_t* alphaOut) {
+  int done = 0;
+#if defined(PICTOREEL_WIDE_TEXEL_WALK)
+  if (wideTexelWalk && CpuWalksWide()) done = WalkTexelsWide<kAlpha>(w, n, texOut, alphaOut);
+#endif
+  WalkTexels<kAlpha>(w, n - done, texOut + done, kAlpha ? alphaOut + done : alphaOut);
+}
+
 template <bool kCopy, bool kUniform, bool kVaryRgb, bool kModulateColor, bool kModulateAlpha,
           bool kBlend>
 void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixels, int pitch,
@@ -308,6 +476,22 @@ void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixel
   auto* dstBase = reinterpret_cast<uint8_t*>(pixels);
   const int64_t lastX = texels.width - 1, lastY = texels.height - 1;
 
+  const auto MakeWalk = [&](const TCarried& sx, const TCarried& sy, const TCarried& a) {
+    TRowWalk walk;
+    walk.sx = sx;
+    walk.sy = sy;
+    walk.a = a;
+    walk.stepX = stepX;
+    walk.stepY = stepY;
+    walk.stepA = da;
+    walk.area = area;
+    walk.lastX = lastX;
+    walk.lastY = lastY;
+    walk.texBase = texBase;
+    walk.pitch = texels.pitch;
+    return walk;
+  };
+
   int64_t w0Row = t.w0, w1Row = t.w1, w2Row = t.w2;
   for (int y = 0; y < t.box.h; ++y, w0Row += t.stepW0Y, w1Row += t.stepW1Y, w2Row += t.stepW2Y) {
     // The covered pixels of a row are one run, found from the three edges at once.
@@ -331,6 +515,31 @@ void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixel
         g.Start(w0 * t.c0.g + w1 * t.c1.g + w2 * t.c2.g, area);
         b.Start(w0 * t.c0.b + w1 * t.c1.b + w2 * t.c2.b, area);
       }
+    }
+    // Texels copied as they are, and white corners with alpha, blended (a fading
+    // reflection): the texels (and alphas) of a stretch of the row are gathered first.
+    if constexpr (kCopy) {
+      TRowWalk walk = MakeWalk(sx, sy, a);
+      WalkRun<false>(walk, static_cast<int>(last - first), dst + first, nullptr);
+      continue;
+    }
+    if constexpr (kBlend && kModulateAlpha && !kModulateColor) {
+      TRowWalk walk = MakeWalk(sx, sy, a);
+      constexpr int kStretch = 64;
+      uint32_t texelRun[kStretch];
+      uint8_t alphaRun[kStretch];
+      for (int64_t x = first; x < last;) {
+        const int n = static_cast<int>(std::min<int64_t>(kStretch, last - x));
+        if constexpr (kUniform) {
+          WalkRun<false>(walk, n, texelRun, nullptr);
+          std::memset(alphaRun, t.c0.a, static_cast<size_t>(n));
+        } else {
+          WalkRun<true>(walk, n, texelRun, alphaRun);
+        }
+        BlendFadedRun(texelRun, alphaRun, dst + x, n);
+        x += n;
+      }
+      continue;
     }
     for (int64_t x = first; x < last; ++x) {
       // Where all three corners stand on the texture's far edge, the texel falls one past
@@ -414,6 +623,8 @@ void DrawOne(const TSoftTriangle& t, const TSoftTexels& texels, bool blend, uint
 }
 
 }  // namespace
+
+void UseWideTexelWalk(bool wide) { wideTexelWalk = wide; }
 
 void DrawSoftTriangles(const TSoftTriangleList& list, const TSoftTexels& texels, bool blend,
                        uint32_t* pixels, int pitch) {
