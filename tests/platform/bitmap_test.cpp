@@ -95,16 +95,23 @@ TEST(PlatformBitmap, AbsurdSizesAreRefusedAndLeaveTheBitmapEmpty) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-    TBitmap b(5, 5);
-    b.PixelFormat = pf24bit;
-    EXPECT_FALSE(b.SetSize(c.w, c.h));
-    EXPECT_EQ(b.Width(), 0);
-    EXPECT_EQ(b.Height(), 0);
-    EXPECT_EQ(b.Pixels(), nullptr);
-    EXPECT_EQ(b.PixelFormat, pf24bit);
-    // Still usable afterwards.
-    EXPECT_TRUE(b.SetSize(2, 2));
-    EXPECT_EQ(b.Pixel(1, 1), kWhite);
+    for (const bool overwrite : {false, true}) {
+      SCOPED_TRACE(overwrite ? "for overwriting" : "white");
+      TBitmap b(5, 5);
+      b.PixelFormat = pf24bit;
+      EXPECT_FALSE(overwrite ? b.SetSizeForOverwrite(c.w, c.h) : b.SetSize(c.w, c.h));
+      EXPECT_EQ(b.Width(), 0);
+      EXPECT_EQ(b.Height(), 0);
+      EXPECT_EQ(b.Pixels(), nullptr);
+      EXPECT_EQ(b.PixelFormat, pf24bit);
+      // Still usable afterwards.
+      EXPECT_TRUE(b.SetSize(2, 2));
+      EXPECT_EQ(b.Pixel(1, 1), kWhite);
+      EXPECT_TRUE(b.SetSizeForOverwrite(3, 4));
+      EXPECT_EQ(b.Width(), 3);
+      EXPECT_EQ(b.Height(), 4);
+      EXPECT_NE(b.Pixels(), nullptr);
+    }
   }
   TBitmap refused(INT_MAX, 2);
   EXPECT_TRUE(refused.Empty());

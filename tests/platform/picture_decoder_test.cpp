@@ -442,7 +442,12 @@ TEST(PictureDecoderBadInput, EveryKindHasItsDefinedOutcome) {
       EXPECT_EQ(out.Height(), c.height);
       if (status == TDecodeStatus::kDecoded) {
         EXPECT_EQ(reason, "");
-        EXPECT_EQ(out.Pixel(0, 0) >> 24, 0xFFu);
+        // Every pixel was written by the decoder, also where the data ran out.
+        int unwritten = 0;
+        for (int y = 0; y < out.Height(); ++y) {
+          for (int x = 0; x < out.Width(); ++x) unwritten += out.Pixel(x, y) >> 24 != 0xFFu;
+        }
+        EXPECT_EQ(unwritten, 0);
       } else {
         EXPECT_NE(reason, "");
         EXPECT_NE(reason.find(c.reason_has), std::string::npos) << reason;

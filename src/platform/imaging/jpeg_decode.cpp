@@ -147,7 +147,8 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverS
     width = TJSCALED(width, scale);
     height = TJSCALED(height, scale);
   }
-  if (!out.SetSize(width, height)) {
+  // TurboJPEG writes every row, also of a file that ends early (the rest comes out grey).
+  if (!out.SetSizeForOverwrite(width, height)) {
     reason = "not enough memory for " + std::to_string(width) + " x " + std::to_string(height) +
              " pixels";
     return TDecodeStatus::kCannotDecode;

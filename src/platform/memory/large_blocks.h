@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -65,6 +66,16 @@ struct TLargeArrayAllocator {
     return static_cast<T*>(AllocateLargeArray(n * sizeof(T)));
   }
   void deallocate(T* p, size_t n) noexcept { FreeLargeArray(p, n * sizeof(T)); }
+  // An element made without a value is left as it comes (default-initialized), so that an
+  // array about to be written over is not filled first; one made from a value gets it.
+  template <class U>
+  void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   friend bool operator==(const TLargeArrayAllocator&, const TLargeArrayAllocator&) { return true; }
 };
 

@@ -75,6 +75,26 @@ bool TBitmap::SetSize(int w, int h) {
   return true;
 }
 
+bool TBitmap::SetSizeForOverwrite(int w, int h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == width_ && h == height_) return true;
+  const int64_t count = int64_t{w} * h;
+  try {
+    if (count > kMaxPixels) throw std::bad_alloc();
+    TPixels pixels;
+    pixels.resize(static_cast<size_t>(count));  // unset: the allocator leaves them as they come
+    pixels_ = std::move(pixels);
+  } catch (const std::bad_alloc&) {
+    width_ = height_ = 0;
+    TPixels().swap(pixels_);
+    return false;
+  }
+  width_ = w;
+  height_ = h;
+  return true;
+}
+
 uint32_t* TBitmap::Scanline(int y) {
   if (y < 0 || y >= height_ || pixels_.empty()) return nullptr;
   return pixels_.data() + static_cast<size_t>(y) * width_;

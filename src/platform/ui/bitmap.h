@@ -49,6 +49,9 @@ class TBitmap {
   // making new ones opaque white. Refuses sizes above kMaxPixels, or memory exhaustion, by
   // leaving the bitmap 0x0 and returning false.
   bool SetSize(int w, int h);
+  // Makes the bitmap w x h for a caller that writes every pixel next (a decoder): the pixels
+  // are left unset instead of made white. Refuses what SetSize refuses, the same way.
+  bool SetSizeForOverwrite(int w, int h);
   // True when the bitmap has no pixels (width or height is 0).
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
