@@ -16,7 +16,8 @@
 // start), max_stall_ms (the longest single piece of work of the window thread during the load:
 // a frame cannot be shown sooner) and max_frame_gap_ms (the longest time between two drawn
 // frames while the carousel was moving), median_frame_gap_ms (what one frame takes while the
-// loader runs, the measure of a stall), frames, workers (decoding threads of the loader),
+// loader runs, the measure of a stall), frames, workers (decoding threads of the loader, the
+// spare worker not counted), spare (1 when a spare worker decodes on idle time beside them),
 // window_cpu_s (the window thread's own CPU seconds during the load; cpu_s less this is the
 // workers').
 //
@@ -307,8 +308,12 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
       break;
     }
     int loaderWorkers = 1;
+    bool spare = false;
 #ifdef LOADER_HAS_POOL
-    if (view.Carousel().LoaderThread) loaderWorkers = view.Carousel().LoaderThread->Workers();
+    if (view.Carousel().LoaderThread) {
+      loaderWorkers = view.Carousel().LoaderThread->Workers();
+      spare = view.Carousel().LoaderThread->HasSpareWorker();
+    }
 #endif
     const double workersLimit = DecodeLimit(files, view.Carousel().PictureWidth(),
                                             view.Carousel().PictureHeight(), loaderWorkers);
@@ -328,6 +333,7 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
     state.counters["window_cpu_s"] = windowCpu;
     state.counters["frames"] = static_cast<double>(view.Frames());
     state.counters["workers"] = loaderWorkers;
+    state.counters["spare"] = spare ? 1 : 0;
   }
 }
 

@@ -29,8 +29,13 @@ struct TLoaderJob {
   // Written by the worker before it sends the job back.
   TLoaderPicture picture;
   std::unique_ptr<TBitmap> fullPicture;
-  // Window thread only: the result has arrived.
+  // Taken by the spare worker, which may be held back by a busy machine.
+  std::atomic<bool> onSpare{false};
+  // A result was sent: the first of two decodes of the job to end sends it.
+  std::atomic<bool> done{false};
+  // Window thread only: the result has arrived; the job was handed out a second time.
   bool arrived = false;
+  bool handedAgain = false;
 };
 
 // What the workers and the window thread share.
@@ -39,17 +44,61 @@ struct TLoaderMailbox {
   // Finished jobs not yet seen by the window thread, and whether a delivery is on its way.
   std::vector<std::shared_ptr<TLoaderJob>> finished;
   bool deliveryPosted = false;
+  // Set when the loader stops: from then on no worker sends a result or posts a message.
+  bool stopped = false;
   // Window thread only: the loader to deliver to (null once it stopped), and whether a
   // hand-out is on its way.
   TImageLoaderThread* loader = nullptr;
   bool feedPosted = false;
 };
 
+namespace {
+
+// Posts to the window thread unless the loader has stopped; with the mailbox locked, so that
+// a stop in between cannot leave a message on its way.
+void PostUnlessStopped(TLoaderMailbox& mailbox, TWindowThreadQueue& queue,
+                       std::function<void()> message) {
+  std::lock_guard lock(mailbox.mutex);
+  if (!mailbox.stopped) queue.Post(std::move(message));
+}
+
+}  // namespace
+
+void TImageLoaderThread::DecodeAndSend(const std::shared_ptr<TLoaderJob>& job,
+                                       const std::shared_ptr<TLoaderMailbox>& mailbox,
+                                       TWindowThreadQueue& queue,
+                                       const std::function<void()>& before) {
+  if (before) before();
+  TLoaderPicture picture;
+  std::unique_ptr<TBitmap> fullPicture;
+  if (job->full) {
+    try {
+      fullPicture = LoadPictureFile(job->fullLocation);
+    } catch (const std::exception&) {
+      fullPicture.reset();
+    }
+  } else {
+    picture = DecodeLoaderPicture(job->decode);
+  }
+  std::lock_guard lock(mailbox->mutex);
+  if (mailbox->stopped || job->done.exchange(true)) return;
+  job->picture = std::move(picture);
+  job->fullPicture = std::move(fullPicture);
+  mailbox->finished.push_back(job);
+  // One message carries every result that arrives before the window thread takes them.
+  if (mailbox->deliveryPosted) return;
+  mailbox->deliveryPosted = true;
+  queue.Post([mailbox] {
+    if (mailbox->loader) mailbox->loader->Deliver();
+  });
+}
+
 TImageLoaderThread::TImageLoaderThread(TPictoreelLoading& owner, int workers)
     : owner_(owner),
       queue_(TApplication::Instance().Queue()),
       mailbox_(std::make_shared<TLoaderMailbox>()),
-      pool_(workers > 0 ? workers : TWorkerPool::DefaultCount(), tpNormal) {
+      pool_(workers > 0 ? workers : TWorkerPool::DefaultCount(), tpNormal,
+            workers <= 0 || owner.LoaderSpareWorker) {
   mailbox_->loader = this;
   beforeDecode_ = owner_.LoaderBeforeDecode;
   // A carousel without a device in a form designer loads nothing.
@@ -141,39 +190,45 @@ void TImageLoaderThread::Feed() {
     cursor_ = first;
     lookForFull_ = true;
   }
+  bool windowHasMore = true;
   while (static_cast<int>(inFlight_.size()) < MaxInFlight()) {
     std::shared_ptr<TLoaderJob> job = NextJob(first, end);
-    if (!job) break;
+    if (!job) {
+      windowHasMore = false;
+      break;
+    }
     inFlight_.push_back(job);
     pool_.Post([job, mailbox = mailbox_, &queue = queue_, before = beforeDecode_] {
       // A job withdrawn while it waited is gone: the window thread gave its entry back.
+      job->onSpare = TWorkerPool::OnSpareWorker();
       int queued = TLoaderJob::kQueued;
       if (!job->state.compare_exchange_strong(queued, TLoaderJob::kRunning)) return;
-      if (before) before();
-      if (job->full) {
-        try {
-          job->fullPicture = LoadPictureFile(job->fullLocation);
-        } catch (const std::exception&) {
-          job->fullPicture.reset();
-        }
-      } else {
-        job->picture = DecodeLoaderPicture(job->decode);
-      }
-      bool post = false;
-      {
-        std::lock_guard lock(mailbox->mutex);
-        mailbox->finished.push_back(job);
-        post = !mailbox->deliveryPosted;
-        mailbox->deliveryPosted = true;
-      }
-      // One message carries every result that arrives before the window thread takes them.
-      if (post) {
-        queue.Post([mailbox] {
-          if (mailbox->loader) mailbox->loader->Deliver();
+      // The window thread hears of a job the spare took: it may have to hand it out again.
+      if (job->onSpare) {
+        PostUnlessStopped(*mailbox, queue, [mailbox] {
+          if (mailbox->loader) mailbox->loader->Feed();
         });
       }
+      DecodeAndSend(job, mailbox, queue, before);
     });
   }
+  HandOutAgainIfLate(windowHasMore);
+}
+
+void TImageLoaderThread::HandOutAgainIfLate(bool windowHasMore) {
+  // Results are taken in hand-out order, so the first job holds up every result behind it.
+  // When the spare worker has it, a busy machine may keep the spare from running for long.
+  // Once nothing else is left for the other workers to do, the job goes to them too;
+  // whichever decode ends first sends the result.
+  if (inFlight_.empty() || pool_.Queued() > 0) return;
+  if (windowHasMore && static_cast<int>(inFlight_.size()) < MaxInFlight()) return;
+  TLoaderJob& first = *inFlight_.front();
+  if (first.arrived || first.handedAgain || !first.onSpare) return;
+  first.handedAgain = true;
+  pool_.Post([job = inFlight_.front(), mailbox = mailbox_, &queue = queue_,
+              before = beforeDecode_] {
+    if (!job->done) DecodeAndSend(job, mailbox, queue, before);
+  });
 }
 
 void TImageLoaderThread::GiveBack(const TLoaderJob& job) {
@@ -260,6 +315,10 @@ void TImageLoaderThread::Terminate() {
   if (terminated_) return;
   terminated_ = true;
   mailbox_->loader = nullptr;
+  {
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->stopped = true;
+  }
   // An entry taken but not finished goes back to the queue, so that the next loader decodes
   // it; its new generation makes a late result of this one count as stale. A texture waiting
   // for its full-size picture keeps its wish for the next loader.

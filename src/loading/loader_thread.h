@@ -13,6 +13,12 @@
 // dropped, and the results are taken in the order their jobs were handed out: with one worker or
 // many, the entries change state and raise events in the same order. Nothing polls: idle workers
 // wait on a condition variable, and the window thread is woken by the messages.
+//
+// Beside the workers runs a spare worker that decodes only on processor time no other thread
+// wants (the window thread's core between frames, say). When it holds the first job whose
+// result is awaited and the workers have nothing left to do, that job is handed to them too,
+// and the first decode to end counts: a busy machine that keeps the spare from running never
+// holds the other results back for long.
 
 #include <cstdint>
 #include <deque>
@@ -30,8 +36,9 @@ struct TLoaderMailbox;
 class TImageLoaderThread {
  public:
   // Window thread. Starts the loader with `workers` decoding threads (0 or less: one fewer
-  // than the cores, at least one). The first work is handed out from the window thread's
-  // queue, not in here.
+  // than the cores, at least one, and a spare worker that decodes only on time no other
+  // thread wants; the owner's LoaderSpareWorker adds the spare to a given number too). The
+  // first work is handed out from the window thread's queue, not in here.
   explicit TImageLoaderThread(TPictoreelLoading& owner, int workers = 0);
   // Terminates the loader (see Terminate).
   ~TImageLoaderThread();
@@ -63,9 +70,11 @@ class TImageLoaderThread {
   // The nice value the workers run at, once one of them runs.
   int NiceValue() const { return pool_.NiceValue(); }
   int Workers() const { return pool_.Count(); }
+  // Whether a spare worker decodes beside them on time no other thread wants.
+  bool HasSpareWorker() const { return pool_.HasSpare(); }
   // Jobs handed out whose results have not been taken yet, and the most there can be.
   int InFlight() const { return static_cast<int>(inFlight_.size()); }
-  int MaxInFlight() const { return pool_.Count() + kLookAhead; }
+  int MaxInFlight() const { return pool_.Count() + (pool_.HasSpare() ? 1 : 0) + kLookAhead; }
   // Thread-safe. How often a worker came back from waiting for work; still while idle.
   uint64_t WorkerWakeUps() const { return pool_.WakeUps(); }
   // Thread-safe. Workers blocked waiting for work.
@@ -85,7 +94,15 @@ class TImageLoaderThread {
   void Withdraw();
   // Takes the results that arrived, in hand-out order, then hands out more work.
   void Deliver();
+  // Hands the first job out a second time when the spare worker has it and the other
+  // workers have nothing left to do (see the definition).
+  void HandOutAgainIfLate(bool windowHasMore);
   void Apply(TLoaderJob& job);
+  // Decodes the job's picture and sends it, unless another decode of the job sent one first or
+  // the loader has stopped. Runs on a worker.
+  static void DecodeAndSend(const std::shared_ptr<TLoaderJob>& job,
+                            const std::shared_ptr<TLoaderMailbox>& mailbox,
+                            TWindowThreadQueue& queue, const std::function<void()>& before);
 
   // Jobs handed out beyond one per worker.
   static constexpr int kLookAhead = 3;

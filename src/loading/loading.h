@@ -91,6 +91,8 @@ class TPictoreelLoading : public TPictoreelGeometry {
   bool RestartLoadPass = false;
   // Decoding threads of the next loader started; 0 for one fewer than the cores (at least one).
   int LoaderWorkers = 0;
+  // Whether a given number of workers gets the spare worker beside it, as the default has.
+  bool LoaderSpareWorker = false;
   // Runs on a loader worker before each decode, when set before the loader starts (tests hold
   // the workers in the middle of their work with it).
   std::function<void()> LoaderBeforeDecode;

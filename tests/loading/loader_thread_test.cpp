@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/carousel_fixture.h"
+#include "platform/app/worker_pool.h"
 #include "support/gate.h"
 
 namespace {
@@ -383,6 +384,41 @@ TEST_F(LoaderTest, StoppingWithEveryWorkerMidDecodeNeitherBlocksNorLosesAnEntry)
   gate.Open();
   c.reset();
   SUCCEED();
+}
+
+// The spare worker decodes only on time no other thread wants. Held back (as a busy machine
+// holds it), the job it took must not hold back the results behind it: the other workers take
+// it too once they have nothing else, the entries still arrive in index order, and stopping
+// the loader does not wait for the spare.
+TEST_F(LoaderTest, ASpareWorkerHeldBackHoldsNoResultBack) {
+  if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+  // Shared with the spare, which may outlive the carousel.
+  auto spareGate = std::make_shared<testsupport::Gate>();
+  auto workerGate = std::make_shared<testsupport::Gate>();
+  NewCarousel(1, nullptr, ilLoadAll);
+  c->LoaderSpareWorker = true;
+  c->LoaderBeforeDecode = [spareGate, workerGate] {
+    (TWorkerPool::OnSpareWorker() ? spareGate : workerGate)->Pass();
+  };
+  QueueFolder(12);
+  std::vector<int> order;
+  for (int i = 0; i < 12; ++i) {
+    Entry(i).Picture().OnChange = [&order, i] { order.push_back(i); };
+  }
+  Show();
+  ASSERT_TRUE(c->LoaderThread->HasSpareWorker());
+  // The worker waits until the spare holds a job; then the spare stays held.
+  ASSERT_TRUE(WaitUntil([&] { return spareGate->Arrived() == 1; }));
+  workerGate->Open();
+  ASSERT_TRUE(WaitUntil([&] { return Loaded(0, 12) && c->LoaderThread->InFlight() == 0; }));
+  std::vector<int> expected(12);
+  for (int i = 0; i < 12; ++i) expected[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(order, expected);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(Entry(i).FileWidth, 64) << i;
+  EXPECT_EQ(spareGate->Arrived(), 1) << "the spare still holds its job";
+  // Destroyed while the spare is held: the carousel goes at once, the spare ends on its own.
+  c.reset();
+  spareGate->Open();
 }
 
 // A jump leaves the decode in hand to finish and takes back what no worker has begun, so

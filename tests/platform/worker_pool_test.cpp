@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -92,6 +95,45 @@ TEST(WorkerPoolTest, AtLeastOneWorkerAndNoMoreThanTheCoresByDefault) {
   pool.Post([&] { started.Open(); });
   started.Pass();
   EXPECT_EQ(pool.NiceValue(), NiceForPriority(tpLower));
+}
+
+TEST(WorkerPoolTest, TheSpareTakesJobsOnIdleTimeAndAStopDoesNotWaitForItsJob) {
+  if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+  // Shared with the spare, which outlives the pool here.
+  struct Seen {
+    testsupport::Gate spareHeld, workerHeld;
+    std::mutex mutex;
+    int onSpare = 0, idleClass = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  TWorkerPool pool(1, tpNormal, true);
+  EXPECT_TRUE(pool.HasSpare());
+  EXPECT_EQ(pool.Count(), 1) << "the spare is not counted among the workers";
+  // Each job holds the thread that took it: one of the two can only go to the spare.
+  for (int i = 0; i < 2; ++i) {
+    pool.Post([seen] {
+      if (!TWorkerPool::OnSpareWorker()) return seen->workerHeld.Pass();
+      {
+        std::lock_guard lock(seen->mutex);
+        ++seen->onSpare;
+        seen->idleClass += sched_getscheduler(0) == SCHED_IDLE ? 1 : 0;
+      }
+      seen->spareHeld.Pass();
+    });
+  }
+  seen->spareHeld.WaitForArrivals(1);
+  seen->workerHeld.WaitForArrivals(1);
+  {
+    std::lock_guard lock(seen->mutex);
+    EXPECT_EQ(seen->onSpare, 1);
+    EXPECT_EQ(seen->idleClass, 1) << "the spare runs only on idle time";
+  }
+  EXPECT_FALSE(TWorkerPool::OnSpareWorker());
+  seen->workerHeld.Open();
+  // The spare is still in its job: the stop joins the worker and leaves the spare to end it.
+  pool.Stop();
+  EXPECT_FALSE(pool.Post([] {}));
+  seen->spareHeld.Open();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+
+#include "platform/app/thread_priority.h"
 
 namespace testsupport {
 
@@ -36,5 +39,13 @@ class Gate {
   int arrived_ = 0;
   bool open_ = false;
 };
+
+// Whether a thread may put itself in the idle class here (a spare worker needs it); tried on
+// a passing thread, since there is no way back.
+inline bool IdleClassAllowed() {
+  bool allowed = false;
+  std::thread([&] { allowed = RunOnlyOnIdleTime(); }).join();
+  return allowed;
+}
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #include "platform/app/thread_priority.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,4 +30,9 @@ bool SetThreadNice(int tid, int nice) {
 
 int CurrentThreadId() {
   return static_cast<int>(syscall(SYS_gettid));
+}
+
+bool RunOnlyOnIdleTime() {
+  sched_param param{};
+  return sched_setscheduler(0, SCHED_IDLE, &param) == 0;
 }

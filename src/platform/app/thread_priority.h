@@ -9,3 +9,6 @@ int NiceForPriority(TThreadPriority priority);
 bool SetThreadNice(int tid, int nice);
 // The calling thread's kernel id.
 int CurrentThreadId();
+// Puts the calling thread in the class that runs only on processor time no other thread
+// wants (SCHED_IDLE on Linux); false when refused. There is no way back for it.
+bool RunOnlyOnIdleTime();

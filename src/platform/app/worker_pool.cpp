@@ -1,19 +1,84 @@
 #include "platform/app/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <mutex>
+
+namespace {
+
+thread_local bool onSpareWorker = false;
+
+// How long Stop waits for a spare worker in the middle of a job: about one decode on an idle
+// machine. Longer means a busy machine holds it back.
+constexpr auto kSpareStopWait = std::chrono::milliseconds(50);
+
+}  // namespace
+
+struct TWorkerPool::TShared {
+  mutable std::mutex mutex;
+  std::condition_variable workArrived;
+  std::condition_variable spareIdle;
+  std::deque<TJob> jobs;
+  std::vector<int> tids;  // kernel ids of the workers, 0 until each runs
+  bool stopping = false;
+  bool spareBusy = false;
+  TThreadPriority priority;
+  int nice = 0;
+  uint64_t wakeUps = 0;
+  int waiting = 0;
+  int running = 0;
+
+  // Takes the next job, waiting for one; null once the pool stops.
+  TJob Next(std::unique_lock<std::mutex>& lock) {
+    while (!stopping && jobs.empty()) {
+      ++waiting;
+      workArrived.wait(lock);
+      --waiting;
+      ++wakeUps;
+    }
+    if (stopping) return nullptr;
+    TJob job = std::move(jobs.front());
+    jobs.pop_front();
+    ++running;
+    return job;
+  }
+
+  // Runs a job outside the lock; an error that escapes it ends that job, not the worker or
+  // the program.
+  void Run(std::unique_lock<std::mutex>& lock, TJob& job) {
+    lock.unlock();
+    try {
+      job();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "pictoreel: a worker's job failed: %s\n", e.what());
+    }
+    job = nullptr;
+    lock.lock();
+    --running;
+  }
+};
 
 int TWorkerPool::DefaultCount() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 1 ? static_cast<int>(cores) - 1 : 1;
 }
 
-TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : priority_(priority) {
+bool TWorkerPool::OnSpareWorker() { return onSpareWorker; }
+
+TWorkerPool::TWorkerPool(int workers, TThreadPriority priority, bool spare)
+    : shared_(std::make_shared<TShared>()) {
+  shared_->priority = priority;
   const size_t n = static_cast<size_t>(std::max(workers, 1));
-  tids_.assign(n, 0);
+  shared_->tids.assign(n, 0);
   threads_.reserve(n);
-  for (size_t slot = 0; slot < n; ++slot) threads_.emplace_back([this, slot] { Work(slot); });
+  for (size_t slot = 0; slot < n; ++slot) {
+    threads_.emplace_back([shared = shared_, slot] { Work(shared, slot); });
+  }
+  if (spare) spare_ = std::thread([shared = shared_] { WorkSpare(shared); });
 }
 
 TWorkerPool::~TWorkerPool() {
@@ -22,11 +87,11 @@ TWorkerPool::~TWorkerPool() {
 
 bool TWorkerPool::Post(TJob job) {
   {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return false;
-    jobs_.push_back(std::move(job));
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->stopping) return false;
+    shared_->jobs.push_back(std::move(job));
   }
-  workArrived_.notify_one();
+  shared_->workArrived.notify_one();
   return true;
 }
 
@@ -34,79 +99,90 @@ size_t TWorkerPool::Stop() {
   size_t dropped = 0;
   std::deque<TJob> left;
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    dropped = jobs_.size();
-    left.swap(jobs_);
+    std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+    dropped = shared_->jobs.size();
+    left.swap(shared_->jobs);
   }
-  workArrived_.notify_all();
+  shared_->workArrived.notify_all();
   // The dropped jobs are destroyed here, outside the lock: what they own may take time to free.
   left.clear();
   for (std::thread& t : threads_) {
     if (t.joinable()) t.join();
   }
+  if (spare_.joinable()) {
+    std::unique_lock lock(shared_->mutex);
+    const bool idle =
+        shared_->spareIdle.wait_for(lock, kSpareStopWait, [&] { return !shared_->spareBusy; });
+    lock.unlock();
+    if (idle) {
+      spare_.join();
+    } else {
+      spare_.detach();
+      spareLeft_ = true;
+    }
+  }
   return dropped;
 }
 
 void TWorkerPool::SetPriority(TThreadPriority priority) {
-  std::lock_guard lock(mutex_);
-  priority_ = priority;
+  std::lock_guard lock(shared_->mutex);
+  shared_->priority = priority;
   const int nice = NiceForPriority(priority);
-  for (const int tid : tids_) {
-    if (SetThreadNice(tid, nice)) nice_ = nice;
+  for (const int tid : shared_->tids) {
+    if (SetThreadNice(tid, nice)) shared_->nice = nice;
   }
 }
 
 TThreadPriority TWorkerPool::Priority() const {
-  std::lock_guard lock(mutex_);
-  return priority_;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->priority;
 }
 
 int TWorkerPool::NiceValue() const {
-  std::lock_guard lock(mutex_);
-  return nice_;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->nice;
 }
 
 uint64_t TWorkerPool::WakeUps() const {
-  std::lock_guard lock(mutex_);
-  return wakeUps_;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->wakeUps;
 }
 
 int TWorkerPool::Waiting() const {
-  std::lock_guard lock(mutex_);
-  return waiting_;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->waiting;
 }
 
 int TWorkerPool::Running() const {
-  std::lock_guard lock(mutex_);
-  return running_;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->running;
 }
 
-void TWorkerPool::Work(size_t slot) {
-  std::unique_lock lock(mutex_);
-  tids_[slot] = CurrentThreadId();
-  if (SetThreadNice(tids_[slot], NiceForPriority(priority_))) nice_ = NiceForPriority(priority_);
-  for (;;) {
-    while (!stopping_ && jobs_.empty()) {
-      ++waiting_;
-      workArrived_.wait(lock);
-      --waiting_;
-      ++wakeUps_;
-    }
-    if (stopping_) break;
-    TJob job = std::move(jobs_.front());
-    jobs_.pop_front();
-    ++running_;
-    lock.unlock();
-    // An error that escapes a job ends that job, not the worker or the program.
-    try {
-      job();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "pictoreel: a worker's job failed: %s\n", e.what());
-    }
-    job = nullptr;
-    lock.lock();
-    --running_;
+int TWorkerPool::Queued() const {
+  std::lock_guard lock(shared_->mutex);
+  return static_cast<int>(shared_->jobs.size());
+}
+
+void TWorkerPool::Work(const std::shared_ptr<TShared>& shared, size_t slot) {
+  std::unique_lock lock(shared->mutex);
+  const int tid = CurrentThreadId();
+  shared->tids[slot] = tid;
+  const int nice = NiceForPriority(shared->priority);
+  if (SetThreadNice(tid, nice)) shared->nice = nice;
+  while (TJob job = shared->Next(lock)) shared->Run(lock, job);
+  shared->tids[slot] = 0;
+}
+
+void TWorkerPool::WorkSpare(const std::shared_ptr<TShared>& shared) {
+  // Without the idle class the spare would take time from the window thread: it takes no job.
+  if (!RunOnlyOnIdleTime()) return;
+  onSpareWorker = true;
+  std::unique_lock lock(shared->mutex);
+  while (TJob job = shared->Next(lock)) {
+    shared->spareBusy = true;
+    shared->Run(lock, job);
+    shared->spareBusy = false;
+    shared->spareIdle.notify_all();
   }
-  tids_[slot] = 0;
 }

@@ -3,12 +3,17 @@
 // posted. An idle worker blocks on a condition variable: only a job or Stop wakes it,
 // never a timer. Jobs must not wait for the window thread (they may post to it), so
 // stopping the pool only waits for the jobs already running.
+//
+// A pool may have one spare worker beside the others. It takes jobs from the same queue but
+// runs only on processor time no other thread wants (SCHED_IDLE): on an idle machine it
+// decodes on the core the window thread leaves free between frames, and it gives way at
+// once to any other thread. On a busy machine it may not run for long, so a job it took may
+// be late; its owner can hand such a job out again. Its state is shared, not owned by the
+// pool, so that a pool can stop without waiting for a spare held back by a busy machine.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -20,9 +25,12 @@ class TWorkerPool {
 
   // One fewer than the processor cores, at least one: the window thread keeps a core.
   static int DefaultCount();
+  // Thread-safe. Whether the calling thread is a pool's spare worker.
+  static bool OnSpareWorker();
 
-  // Starts `workers` threads (at least one) at the given priority.
-  TWorkerPool(int workers, TThreadPriority priority);
+  // Starts `workers` threads (at least one) at the given priority, and the spare worker
+  // when asked for.
+  TWorkerPool(int workers, TThreadPriority priority, bool spare = false);
   // Stops the pool (see Stop).
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
@@ -32,11 +40,17 @@ class TWorkerPool {
   // once the pool is stopping.
   bool Post(TJob job);
   // Not from a worker. Drops the jobs no worker has taken yet, lets the running ones
-  // finish and joins every worker; returns how many jobs were dropped. Idempotent.
+  // finish and joins every worker; returns how many jobs were dropped. A spare worker still
+  // in a job after a short wait is left to finish it on its own: it then ends by itself, and
+  // its job must not rely on anything the caller frees. Idempotent.
   size_t Stop();
 
+  // The workers, the spare not counted.
   int Count() const { return static_cast<int>(threads_.size()); }
-  // Thread-safe. Sets the scheduling priority of every worker (on Linux: its nice value).
+  // Whether the pool has a spare worker.
+  bool HasSpare() const { return spare_.joinable() || spareLeft_; }
+  // Thread-safe. Sets the scheduling priority of every worker but the spare (on Linux: its
+  // nice value).
   void SetPriority(TThreadPriority priority);
   TThreadPriority Priority() const;
   // The nice value the workers run at, once one of them runs (0 before).
@@ -44,23 +58,20 @@ class TWorkerPool {
   // Thread-safe. How often a worker came back from waiting for work: for a job, for Stop
   // or (rarely) spuriously. A pool without work keeps this still.
   uint64_t WakeUps() const;
-  // Thread-safe. Workers blocked waiting for a job.
+  // Thread-safe. Workers (the spare included) blocked waiting for a job.
   int Waiting() const;
   // Thread-safe. Jobs being run by a worker at this moment.
   int Running() const;
+  // Thread-safe. Jobs posted that no worker has taken yet.
+  int Queued() const;
 
  private:
-  void Work(size_t slot);
+  struct TShared;
+  static void Work(const std::shared_ptr<TShared>& shared, size_t slot);
+  static void WorkSpare(const std::shared_ptr<TShared>& shared);
 
-  mutable std::mutex mutex_;
-  std::condition_variable workArrived_;
-  std::deque<TJob> jobs_;
+  std::shared_ptr<TShared> shared_;
   std::vector<std::thread> threads_;
-  std::vector<int> tids_;  // kernel ids of the workers, 0 until each runs
-  bool stopping_ = false;
-  TThreadPriority priority_;
-  int nice_ = 0;
-  uint64_t wakeUps_ = 0;
-  int waiting_ = 0;
-  int running_ = 0;
+  std::thread spare_;
+  bool spareLeft_ = false;  // the spare was left to finish its job on its own
 };
