@@ -38,13 +38,17 @@ struct TLoaderJob {
   bool handedAgain = false;
 };
 
-// What the workers and the window thread share.
+// What the workers and the window thread share. The window thread takes the results with
+// `mutex` held only for a swap; posting to it is done under a lock of its own, so that a
+// worker held back in the middle of a post (the spare, on a busy machine) does not keep the
+// window thread from its results.
 struct TLoaderMailbox {
   std::mutex mutex;
   // Finished jobs not yet seen by the window thread, and whether a delivery is on its way.
   std::vector<std::shared_ptr<TLoaderJob>> finished;
   bool deliveryPosted = false;
-  // Set when the loader stops: from then on no worker sends a result or posts a message.
+  std::mutex postMutex;
+  // Set when the loader stops: from then on no worker posts a message (under postMutex).
   bool stopped = false;
   // Window thread only: the loader to deliver to (null once it stopped), and whether a
   // hand-out is on its way.
@@ -54,11 +58,11 @@ struct TLoaderMailbox {
 
 namespace {
 
-// Posts to the window thread unless the loader has stopped; with the mailbox locked, so that
+// Posts to the window thread unless the loader has stopped; with the post lock held, so that
 // a stop in between cannot leave a message on its way.
 void PostUnlessStopped(TLoaderMailbox& mailbox, TWindowThreadQueue& queue,
                        std::function<void()> message) {
-  std::lock_guard lock(mailbox.mutex);
+  std::lock_guard lock(mailbox.postMutex);
   if (!mailbox.stopped) queue.Post(std::move(message));
 }
 
@@ -80,15 +84,17 @@ void TImageLoaderThread::DecodeAndSend(const std::shared_ptr<TLoaderJob>& job,
   } else {
     picture = DecodeLoaderPicture(job->decode);
   }
-  std::lock_guard lock(mailbox->mutex);
-  if (mailbox->stopped || job->done.exchange(true)) return;
-  job->picture = std::move(picture);
-  job->fullPicture = std::move(fullPicture);
-  mailbox->finished.push_back(job);
-  // One message carries every result that arrives before the window thread takes them.
-  if (mailbox->deliveryPosted) return;
-  mailbox->deliveryPosted = true;
-  queue.Post([mailbox] {
+  {
+    std::lock_guard lock(mailbox->mutex);
+    if (job->done.exchange(true)) return;
+    job->picture = std::move(picture);
+    job->fullPicture = std::move(fullPicture);
+    mailbox->finished.push_back(job);
+    // One message carries every result that arrives before the window thread takes them.
+    if (mailbox->deliveryPosted) return;
+    mailbox->deliveryPosted = true;
+  }
+  PostUnlessStopped(*mailbox, queue, [mailbox] {
     if (mailbox->loader) mailbox->loader->Deliver();
   });
 }
@@ -316,7 +322,7 @@ void TImageLoaderThread::Terminate() {
   terminated_ = true;
   mailbox_->loader = nullptr;
   {
-    std::lock_guard lock(mailbox_->mutex);
+    std::lock_guard lock(mailbox_->postMutex);
     mailbox_->stopped = true;
   }
   // An entry taken but not finished goes back to the queue, so that the next loader decodes

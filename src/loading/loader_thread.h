@@ -98,8 +98,8 @@ class TImageLoaderThread {
   // workers have nothing left to do (see the definition).
   void HandOutAgainIfLate(bool windowHasMore);
   void Apply(TLoaderJob& job);
-  // Decodes the job's picture and sends it, unless another decode of the job sent one first or
-  // the loader has stopped. Runs on a worker.
+  // Decodes the job's picture and leaves it in the mailbox, unless another decode of the job
+  // did first; the window thread is told unless the loader has stopped. Runs on a worker.
   static void DecodeAndSend(const std::shared_ptr<TLoaderJob>& job,
                             const std::shared_ptr<TLoaderMailbox>& mailbox,
                             TWindowThreadQueue& queue, const std::function<void()>& before);
