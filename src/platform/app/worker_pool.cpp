@@ -20,7 +20,9 @@ constexpr auto kSpareStopWait = std::chrono::milliseconds(50);
 
 struct TWorkerPool::TShared {
   mutable std::mutex mutex;
-  std::condition_variable workArrived;
+  // The workers and the spare wait apart: a job must wake a worker even when the spare, woken
+  // as well, does not get to run for a while.
+  std::condition_variable workArrived, spareWork;
   std::condition_variable spareIdle;
   std::deque<TJob> jobs;
   std::vector<int> tids;  // kernel ids of the workers, 0 until each runs
@@ -32,11 +34,11 @@ struct TWorkerPool::TShared {
   int waiting = 0;
   int running = 0;
 
-  // Takes the next job, waiting for one; null once the pool stops.
-  TJob Next(std::unique_lock<std::mutex>& lock) {
+  // Takes the next job, waiting for one on `arrived`; null once the pool stops.
+  TJob Next(std::unique_lock<std::mutex>& lock, std::condition_variable& arrived) {
     while (!stopping && jobs.empty()) {
       ++waiting;
-      workArrived.wait(lock);
+      arrived.wait(lock);
       --waiting;
       ++wakeUps;
     }
@@ -70,7 +72,7 @@ int TWorkerPool::DefaultCount() {
 bool TWorkerPool::OnSpareWorker() { return onSpareWorker; }
 
 TWorkerPool::TWorkerPool(int workers, TThreadPriority priority, bool spare)
-    : shared_(std::make_shared<TShared>()) {
+    : shared_(std::make_shared<TShared>()), hasSpare_(spare) {
   shared_->priority = priority;
   const size_t n = static_cast<size_t>(std::max(workers, 1));
   shared_->tids.assign(n, 0);
@@ -92,6 +94,7 @@ bool TWorkerPool::Post(TJob job) {
     shared_->jobs.push_back(std::move(job));
   }
   shared_->workArrived.notify_one();
+  if (hasSpare_) shared_->spareWork.notify_one();
   return true;
 }
 
@@ -105,6 +108,7 @@ size_t TWorkerPool::Stop() {
     left.swap(shared_->jobs);
   }
   shared_->workArrived.notify_all();
+  shared_->spareWork.notify_all();
   // The dropped jobs are destroyed here, outside the lock: what they own may take time to free.
   left.clear();
   for (std::thread& t : threads_) {
@@ -119,7 +123,6 @@ size_t TWorkerPool::Stop() {
       spare_.join();
     } else {
       spare_.detach();
-      spareLeft_ = true;
     }
   }
   return dropped;
@@ -170,7 +173,7 @@ void TWorkerPool::Work(const std::shared_ptr<TShared>& shared, size_t slot) {
   shared->tids[slot] = tid;
   const int nice = NiceForPriority(shared->priority);
   if (SetThreadNice(tid, nice)) shared->nice = nice;
-  while (TJob job = shared->Next(lock)) shared->Run(lock, job);
+  while (TJob job = shared->Next(lock, shared->workArrived)) shared->Run(lock, job);
   shared->tids[slot] = 0;
 }
 
@@ -179,7 +182,7 @@ void TWorkerPool::WorkSpare(const std::shared_ptr<TShared>& shared) {
   if (!RunOnlyOnIdleTime()) return;
   onSpareWorker = true;
   std::unique_lock lock(shared->mutex);
-  while (TJob job = shared->Next(lock)) {
+  while (TJob job = shared->Next(lock, shared->spareWork)) {
     shared->spareBusy = true;
     shared->Run(lock, job);
     shared->spareBusy = false;

@@ -48,7 +48,7 @@ class TWorkerPool {
   // The workers, the spare not counted.
   int Count() const { return static_cast<int>(threads_.size()); }
   // Whether the pool has a spare worker.
-  bool HasSpare() const { return spare_.joinable() || spareLeft_; }
+  bool HasSpare() const { return hasSpare_; }
   // Thread-safe. Sets the scheduling priority of every worker but the spare (on Linux: its
   // nice value).
   void SetPriority(TThreadPriority priority);
@@ -71,7 +71,7 @@ class TWorkerPool {
   static void WorkSpare(const std::shared_ptr<TShared>& shared);
 
   std::shared_ptr<TShared> shared_;
+  const bool hasSpare_;
   std::vector<std::thread> threads_;
   std::thread spare_;
-  bool spareLeft_ = false;  // the spare was left to finish its job on its own
 };
