@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -392,6 +393,11 @@ TEST_F(LoaderTest, StoppingWithEveryWorkerMidDecodeNeitherBlocksNorLosesAnEntry)
 // the loader does not wait for the spare.
 TEST_F(LoaderTest, ASpareWorkerHeldBackHoldsNoResultBack) {
   if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+  // However busy the machine running the tests, the spare counts as in time and takes a job.
+  TWorkerPool::SetSpareLateLimit(std::chrono::minutes(1));
+  struct Restore {
+    ~Restore() { TWorkerPool::SetSpareLateLimit(std::chrono::milliseconds(20)); }
+  } restore;
   // Shared with the spare, which may outlive the carousel.
   auto spareGate = std::make_shared<testsupport::Gate>();
   auto workerGate = std::make_shared<testsupport::Gate>();

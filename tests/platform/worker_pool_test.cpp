@@ -8,6 +8,7 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -97,8 +98,17 @@ TEST(WorkerPoolTest, AtLeastOneWorkerAndNoMoreThanTheCoresByDefault) {
   EXPECT_EQ(pool.NiceValue(), NiceForPriority(tpLower));
 }
 
+// Sets how late the spare may come back for a job, for one test.
+class SpareLateLimit {
+ public:
+  explicit SpareLateLimit(std::chrono::milliseconds limit) { TWorkerPool::SetSpareLateLimit(limit); }
+  ~SpareLateLimit() { TWorkerPool::SetSpareLateLimit(std::chrono::milliseconds(20)); }
+};
+
 TEST(WorkerPoolTest, TheSpareTakesJobsOnIdleTimeAndAStopDoesNotWaitForItsJob) {
   if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+  // However busy the machine running the tests, the spare counts as in time here.
+  const SpareLateLimit inTime(std::chrono::minutes(1));
   // Shared with the spare, which outlives the pool here.
   struct Seen {
     testsupport::Gate spareHeld, workerHeld;
@@ -134,6 +144,33 @@ TEST(WorkerPoolTest, TheSpareTakesJobsOnIdleTimeAndAStopDoesNotWaitForItsJob) {
   pool.Stop();
   EXPECT_FALSE(pool.Post([] {}));
   seen->spareHeld.Open();
+}
+
+TEST(WorkerPoolTest, ASpareWokenLateLeavesTheJobToTheWorkers) {
+  if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+  // Every wake-up of the spare counts as late, as on a busy machine.
+  const SpareLateLimit late(std::chrono::milliseconds(0));
+  TWorkerPool pool(1, tpNormal, true);
+  testsupport::Gate workerHeld;
+  std::mutex mutex;
+  int onSpare = 0, onWorker = 0;
+  while (pool.Waiting() != 2) std::this_thread::yield();  // the worker and the spare wait
+  pool.Post([&] { workerHeld.Pass(); });
+  workerHeld.WaitForArrivals(1);
+  while (pool.Waiting() != 1) std::this_thread::yield();  // the spare waits
+  const uint64_t before = pool.WakeUps();
+  pool.Post([&] {
+    std::lock_guard lock(mutex);
+    ++(TWorkerPool::OnSpareWorker() ? onSpare : onWorker);
+  });
+  // The spare came back for the job and went to wait again without it.
+  while (pool.WakeUps() == before || pool.Waiting() != 1) std::this_thread::yield();
+  EXPECT_EQ(pool.Queued(), 1);
+  workerHeld.Open();
+  while (pool.Queued() != 0 || pool.Running() != 0) std::this_thread::yield();
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(onWorker, 1);
+  EXPECT_EQ(onSpare, 0);
 }
 
 }  // namespace

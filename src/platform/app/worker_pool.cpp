@@ -1,6 +1,7 @@
 #include "platform/app/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +17,11 @@ thread_local bool onSpareWorker = false;
 // machine. Longer means a busy machine holds it back.
 constexpr auto kSpareStopWait = std::chrono::milliseconds(50);
 
+// A spare that comes back later than this after a job woke it runs on a busy machine (on an
+// idle one it waits at most for the window thread's frame): it leaves the job to the workers,
+// since it could not say when it would finish it.
+std::atomic<int64_t> spareLateMs{20};
+
 }  // namespace
 
 struct TWorkerPool::TShared {
@@ -28,17 +34,18 @@ struct TWorkerPool::TShared {
   std::vector<int> tids;  // kernel ids of the workers, 0 until each runs
   bool stopping = false;
   bool spareBusy = false;
+  std::chrono::steady_clock::time_point spareWoken;  // when a job last woke the spare
   TThreadPriority priority;
   int nice = 0;
   uint64_t wakeUps = 0;
   int waiting = 0;
   int running = 0;
 
-  // Takes the next job, waiting for one on `arrived`; null once the pool stops.
-  TJob Next(std::unique_lock<std::mutex>& lock, std::condition_variable& arrived) {
+  // Takes the next job, waiting for one; null once the pool stops.
+  TJob Next(std::unique_lock<std::mutex>& lock) {
     while (!stopping && jobs.empty()) {
       ++waiting;
-      arrived.wait(lock);
+      workArrived.wait(lock);
       --waiting;
       ++wakeUps;
     }
@@ -71,6 +78,10 @@ int TWorkerPool::DefaultCount() {
 
 bool TWorkerPool::OnSpareWorker() { return onSpareWorker; }
 
+void TWorkerPool::SetSpareLateLimit(std::chrono::milliseconds limit) {
+  spareLateMs = limit.count();
+}
+
 TWorkerPool::TWorkerPool(int workers, TThreadPriority priority, bool spare)
     : shared_(std::make_shared<TShared>()), hasSpare_(spare) {
   shared_->priority = priority;
@@ -92,6 +103,7 @@ bool TWorkerPool::Post(TJob job) {
     std::lock_guard lock(shared_->mutex);
     if (shared_->stopping) return false;
     shared_->jobs.push_back(std::move(job));
+    if (hasSpare_) shared_->spareWoken = std::chrono::steady_clock::now();
   }
   shared_->workArrived.notify_one();
   if (hasSpare_) shared_->spareWork.notify_one();
@@ -173,7 +185,7 @@ void TWorkerPool::Work(const std::shared_ptr<TShared>& shared, size_t slot) {
   shared->tids[slot] = tid;
   const int nice = NiceForPriority(shared->priority);
   if (SetThreadNice(tid, nice)) shared->nice = nice;
-  while (TJob job = shared->Next(lock, shared->workArrived)) shared->Run(lock, job);
+  while (TJob job = shared->Next(lock)) shared->Run(lock, job);
   shared->tids[slot] = 0;
 }
 
@@ -182,7 +194,23 @@ void TWorkerPool::WorkSpare(const std::shared_ptr<TShared>& shared) {
   if (!RunOnlyOnIdleTime()) return;
   onSpareWorker = true;
   std::unique_lock lock(shared->mutex);
-  while (TJob job = shared->Next(lock, shared->spareWork)) {
+  bool waited = false;
+  while (!shared->stopping) {
+    const bool late = waited && std::chrono::steady_clock::now() - shared->spareWoken >
+                                    std::chrono::milliseconds(spareLateMs.load());
+    if (shared->jobs.empty() || late) {
+      ++shared->waiting;
+      shared->spareWork.wait(lock);
+      --shared->waiting;
+      ++shared->wakeUps;
+      waited = true;
+      continue;
+    }
+    // Fresh from a job, or woken in time: the spare runs now.
+    TJob job = std::move(shared->jobs.front());
+    shared->jobs.pop_front();
+    ++shared->running;
+    waited = false;
     shared->spareBusy = true;
     shared->Run(lock, job);
     shared->spareBusy = false;

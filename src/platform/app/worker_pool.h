@@ -11,6 +11,7 @@
 // be late; its owner can hand such a job out again. Its state is shared, not owned by the
 // pool, so that a pool can stop without waiting for a spare held back by a busy machine.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,10 @@ class TWorkerPool {
   static int DefaultCount();
   // Thread-safe. Whether the calling thread is a pool's spare worker.
   static bool OnSpareWorker();
+  // Thread-safe. A spare that comes back from waiting later than this after a job was posted
+  // (20 ms unless set) leaves the job to the workers and waits again: it runs on a busy
+  // machine and could not say when it would finish the job. Tests set it.
+  static void SetSpareLateLimit(std::chrono::milliseconds limit);
 
   // Starts `workers` threads (at least one) at the given priority, and the spare worker
   // when asked for.
