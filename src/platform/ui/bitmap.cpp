@@ -44,11 +44,7 @@ bool TBitmap::SetSize(int w, int h) {
   if (w == width_ && h == height_) return true;
   // Both factors are below 2^31, so the product cannot overflow 64 bits.
   const int64_t count = int64_t{w} * h;
-  if (count > kMaxPixels) {
-    width_ = height_ = 0;
-    TPixels().swap(pixels_);
-    return false;
-  }
+  if (count > kMaxPixels) return Refuse();
   try {
     if (w == width_ || count == 0 || pixels_.empty()) {
       // Same row length (rows stay where they are), or nothing to keep.
@@ -66,9 +62,7 @@ bool TBitmap::SetSize(int w, int h) {
     // Give back memory after a large shrink.
     if (pixels_.capacity() > 2 * pixels_.size() + 1024) pixels_.shrink_to_fit();
   } catch (const std::bad_alloc&) {
-    width_ = height_ = 0;
-    TPixels().swap(pixels_);
-    return false;
+    return Refuse();
   }
   width_ = w;
   height_ = h;
@@ -80,19 +74,23 @@ bool TBitmap::SetSizeForOverwrite(int w, int h) {
   h = std::max(h, 0);
   if (w == width_ && h == height_) return true;
   const int64_t count = int64_t{w} * h;
+  if (count > kMaxPixels) return Refuse();
   try {
-    if (count > kMaxPixels) throw std::bad_alloc();
     TPixels pixels;
     pixels.resize(static_cast<size_t>(count));  // unset: the allocator leaves them as they come
     pixels_ = std::move(pixels);
   } catch (const std::bad_alloc&) {
-    width_ = height_ = 0;
-    TPixels().swap(pixels_);
-    return false;
+    return Refuse();
   }
   width_ = w;
   height_ = h;
   return true;
+}
+
+bool TBitmap::Refuse() {
+  width_ = height_ = 0;
+  TPixels().swap(pixels_);
+  return false;
 }
 
 uint32_t* TBitmap::Scanline(int y) {

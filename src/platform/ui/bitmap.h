@@ -78,6 +78,9 @@ class TBitmap {
   TCanvas& Canvas() { return canvas_; }
 
  private:
+  // A refused size: the bitmap is left 0x0 without pixels; returns false.
+  bool Refuse();
+
   int width_ = 0;
   int height_ = 0;
   // Large pixel arrays are mapped with their pages present (see large_blocks.h).
