@@ -548,40 +548,36 @@ void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixel
       const int64_t ty = std::min(sy.quotient, lastY);
       uint32_t texel;
       std::memcpy(&texel, texBase + ty * texels.pitch + tx * 4, 4);
-      if constexpr (kCopy) {
-        dst[x] = texel;
-      } else {
-        uint32_t sR = (texel >> 16) & 0xFF, sG = (texel >> 8) & 0xFF, sB = texel & 0xFF;
-        uint32_t sA = 0xFF;
-        // A colour the same at all three corners interpolates to itself.
-        uint32_t mR = t.c0.r, mG = t.c0.g, mB = t.c0.b, mA = t.c0.a;
-        if constexpr (!kUniform) {
-          mA = static_cast<uint32_t>(a.quotient);
-          if constexpr (kVaryRgb) {
-            mR = static_cast<uint32_t>(r.quotient);
-            mG = static_cast<uint32_t>(g.quotient);
-            mB = static_cast<uint32_t>(b.quotient);
-          }
+      uint32_t sR = (texel >> 16) & 0xFF, sG = (texel >> 8) & 0xFF, sB = texel & 0xFF;
+      uint32_t sA = 0xFF;
+      // A colour the same at all three corners interpolates to itself.
+      uint32_t mR = t.c0.r, mG = t.c0.g, mB = t.c0.b, mA = t.c0.a;
+      if constexpr (!kUniform) {
+        mA = static_cast<uint32_t>(a.quotient);
+        if constexpr (kVaryRgb) {
+          mR = static_cast<uint32_t>(r.quotient);
+          mG = static_cast<uint32_t>(g.quotient);
+          mB = static_cast<uint32_t>(b.quotient);
         }
-        if constexpr (kModulateColor) {
-          sR = sR * mR / 255;
-          sG = sG * mG / 255;
-          sB = sB * mB / 255;
-        }
-        if constexpr (kModulateAlpha) sA = sA * mA / 255;
-        if constexpr (kBlend) {
-          if (sA < 255) {
-            sR = sR * sA / 255;
-            sG = sG * sA / 255;
-            sB = sB * sA / 255;
-          }
-          const uint32_t d = dst[x];
-          sR += (255 - sA) * ((d >> 16) & 0xFF) / 255;
-          sG += (255 - sA) * ((d >> 8) & 0xFF) / 255;
-          sB += (255 - sA) * (d & 0xFF) / 255;
-        }
-        dst[x] = (sR << 16) | (sG << 8) | sB;
       }
+      if constexpr (kModulateColor) {
+        sR = sR * mR / 255;
+        sG = sG * mG / 255;
+        sB = sB * mB / 255;
+      }
+      if constexpr (kModulateAlpha) sA = sA * mA / 255;
+      if constexpr (kBlend) {
+        if (sA < 255) {
+          sR = sR * sA / 255;
+          sG = sG * sA / 255;
+          sB = sB * sA / 255;
+        }
+        const uint32_t d = dst[x];
+        sR += (255 - sA) * ((d >> 16) & 0xFF) / 255;
+        sG += (255 - sA) * ((d >> 8) & 0xFF) / 255;
+        sB += (255 - sA) * (d & 0xFF) / 255;
+      }
+      dst[x] = (sR << 16) | (sG << 8) | sB;
       sx.Advance(stepX, area);
       sy.Advance(stepY, area);
       if constexpr (!kUniform) {
