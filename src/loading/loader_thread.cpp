@@ -83,6 +83,7 @@ void TImageLoaderThread::DecodeAndSend(const std::shared_ptr<TLoaderJob>& job,
     }
   } else {
     picture = DecodeLoaderPicture(job->decode);
+    ShrinkReducedPictureForCell(job->decode, picture);
   }
   {
     std::lock_guard lock(mailbox->mutex);

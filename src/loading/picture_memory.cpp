@@ -81,6 +81,21 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
   return result;
 }
 
+void ShrinkReducedPictureForCell(const TLoaderDecode& job, TLoaderPicture& picture) {
+  if (job.quality != iqSelected || !picture.reduced || picture.cellCopy || !picture.bitmap ||
+      picture.bitmap->Empty()) {
+    return;
+  }
+  const int64_t cellArea = int64_t{job.cellWidth} * job.cellHeight;
+  // The texture is pre-scaled from the reduced decode only when it holds the cell's pixels;
+  // else the full picture is decoded for it (see LoadTextures).
+  if (!PictureBelowCellThreshold(cellArea, int64_t{picture.ownWidth} * picture.ownHeight) ||
+      job.cellWidth > picture.bitmap->Width() || job.cellHeight > picture.bitmap->Height()) {
+    return;
+  }
+  picture.cellCopy = PreScaledPicture(*picture.bitmap, job.cellWidth, job.cellHeight);
+}
+
 void TPictoreelLoading::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,
                                           int OwnWidth, int OwnHeight, bool Reduced,
                                           std::unique_ptr<TBitmap> CellCopy) {
@@ -169,6 +184,7 @@ void TPictoreelLoading::TakeDeliveredPicture(TPictoreelImage& Image) {
   Image.VerticesReady = false;
   Image.TexturesReady = false;
   EnsureImageReady(Image);
+  if (Image.PictureReduced) Image.CellPicture.reset();
   PlaceImage(Image, Image.StripColumn, Image.StripRow,
              static_cast<float>((Width() - FPictureWidth) / 2),
              static_cast<float>((Height() - LayoutHeight(Image)) / 2), Image.Index());

@@ -31,13 +31,20 @@ struct TLoaderPicture {
   bool reduced = false;             // bitmap is a reduced decode of ownWidth x ownHeight
   // A full-size picture (the selected entry's, under iqSelected) shrunk to the cell as its
   // cell-size texture is made (PreScaledPicture), so that the window thread does not shrink
-  // millions of pixels when the arrival makes that texture; null otherwise.
+  // millions of pixels when the arrival makes that texture; null otherwise. The loader's
+  // workers also add one to a reduced decode (ShrinkReducedPictureForCell).
   std::unique_ptr<TBitmap> cellCopy;
 };
 
 // The pixels of a texture of w x h pre-scaled from `picture`: what every pre-scaled texture
 // is made of, on the window thread or a worker alike.
 std::unique_ptr<TBitmap> PreScaledPicture(const TBitmap& picture, int w, int h);
+
+// A reduced decode whose cell-size texture is pre-scaled gets its copy shrunk to the cell as
+// well, for the texture its arrival makes (the decode itself stays as it is, for later
+// textures); any other picture is left as it is. For the loader's workers: a frame that takes
+// several arrivals would otherwise shrink them all on the window thread.
+void ShrinkReducedPictureForCell(const TLoaderDecode& job, TLoaderPicture& picture);
 
 // Under iqNone: the picture shrunk (or stretched) to the zoomed size, from a decode that
 // covers it. Otherwise: the full picture when `full` is set or when the picture is small

@@ -123,6 +123,7 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
           hr = MakeTextureFromBitmap(*Entry.CellPicture, false, 0, 0, Entry.Texture);
           Entry.TextureMadeForDelivery = delivered && Succeeded(hr);
           Entry.TextureMadePreScaled = preScale;
+          if (reduced) Entry.CellPicture.reset();
         } else {
           hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
                                      Entry.Texture);

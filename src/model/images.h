@@ -148,8 +148,10 @@ class TPictoreelImage : public TPersistent {
   // or not: the frame that takes the delivery keeps it instead of making it from the same
   // pixels again.
   bool TextureMadeForDelivery = false, TextureMadePreScaled = false;
-  // The loader's full-size picture already shrunk to the cell by the worker that decoded it
-  // (TLoaderPicture::cellCopy); goes with the picture.
+  // The loader's picture already shrunk to the cell by the worker that decoded it
+  // (TLoaderPicture::cellCopy). A full-size picture's copy goes with the picture; a reduced
+  // decode's serves the textures its arrival makes and goes with the frame that takes the
+  // arrival (the reduced decode makes later ones), so that it costs no memory for long.
   std::unique_ptr<TBitmap> CellPicture;
   // Counts the times the entry was queued for the loader again (or its queued file changed);
   // a decode handed out for an older generation is dropped when it comes back.

@@ -216,6 +216,70 @@ TEST_F(PictureMemoryTest, OnlyAFullSizeDecodeOfALargePictureComesShrunkToTheCell
   }
 }
 
+// A worker also shrinks a reduced decode whose cell-size texture is pre-scaled, with the very
+// pixels the window thread would make; the copy serves the arrival's texture and then goes.
+TEST_F(PictureMemoryTest, AWorkerShrinksAReducedDecodeForTheTextureItsArrivalMakes) {
+  testpics::WriteJpeg(folder.Path() + "large.jpg", 1200, 900, 0x3366CCu);
+  testpics::WriteJpeg(folder.Path() + "small.jpg", 180, 160, 0xCC6633u);
+  struct Case {
+    const char* file;
+    TPictoreelImageQuality quality;
+    int cellWidth, cellHeight;
+    bool copy;
+  };
+  const Case cases[] = {
+      {"large.jpg", iqSelected, 200, 150, true},  // decoded at 300 x 225
+      {"large.jpg", iqFull, 200, 150, false},     // its textures keep the picture's own size
+      {"large.jpg", iqNone, 200, 150, false},     // shrunk to the zoomed size already
+      {"small.jpg", iqSelected, 200, 150, false},
+      {"missing.jpg", iqSelected, 200, 150, false},
+      {"large.jpg", iqSelected, 1100, 850, false},  // too near the picture's size to reduce
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.file << " quality " << k.quality << " cell "
+                                      << k.cellWidth);
+    TLoaderDecode job;
+    job.location = folder.Path() + k.file;
+    job.quality = k.quality;
+    job.zoomedWidth = 400;
+    job.zoomedHeight = 300;
+    job.cellWidth = k.cellWidth;
+    job.cellHeight = k.cellHeight;
+    TLoaderPicture p = DecodeLoaderPicture(job);
+    const TBitmap* decoded = p.bitmap.get();
+    ShrinkReducedPictureForCell(job, p);
+    ASSERT_EQ(p.bitmap.get(), decoded) << "the decode itself stays";
+    ASSERT_EQ(p.cellCopy != nullptr, k.copy);
+    if (!k.copy) continue;
+    ASSERT_TRUE(p.reduced);
+    TBitmap expected(k.cellWidth, k.cellHeight);
+    expected.Canvas().StretchDraw(TRect{0, 0, k.cellWidth, k.cellHeight}, *p.bitmap);
+    ASSERT_EQ(p.cellCopy->Width(), k.cellWidth);
+    ASSERT_EQ(p.cellCopy->Height(), k.cellHeight);
+    EXPECT_EQ(Pixels(*p.cellCopy), Pixels(expected));
+  }
+
+  QueueFolder(12, 1200, 900);
+  Show();
+  ASSERT_TRUE(LoaderDone());
+  int waiting = 0;
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+    const TPictoreelImage& e = Entry(i);
+    if (!e.LoadedByThread || !e.PictureReduced || e.TextureMadeForDelivery) continue;
+    ++waiting;
+    ASSERT_TRUE(e.CellPicture) << i;
+    EXPECT_EQ(e.CellPicture->Width(), 200) << i;
+  }
+  EXPECT_GT(waiting, 0) << "arrivals wait for a frame";
+  Arrive();
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+    if (i == c->CurrentIndex()) continue;
+    ASSERT_TRUE(Entry(i).Texture) << i;
+    EXPECT_EQ(Entry(i).Texture->Width(), 200) << i;
+    EXPECT_FALSE(Entry(i).CellPicture) << i << ": the copy went with its frame";
+  }
+}
+
 TEST_F(PictureMemoryTest, ACellLargerThanTheReducedDecodeGetsTexturesFromTheFullPicture) {
   QueueFolder(12, 1200, 900);
   Show();
