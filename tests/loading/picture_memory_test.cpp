@@ -231,13 +231,12 @@ TEST_F(PictureMemoryTest, AWorkerShrinksAReducedDecodeForTheTextureItsArrivalMak
       {"large.jpg", iqSelected, 200, 150, true},  // decoded at 300 x 225
       {"large.jpg", iqFull, 200, 150, false},     // its textures keep the picture's own size
       {"large.jpg", iqNone, 200, 150, false},     // shrunk to the zoomed size already
-      {"small.jpg", iqSelected, 200, 150, false},
-      {"missing.jpg", iqSelected, 200, 150, false},
+      {"small.jpg", iqSelected, 200, 150, false},  {"missing.jpg", iqSelected, 200, 150, false},
       {"large.jpg", iqSelected, 1100, 850, false},  // too near the picture's size to reduce
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(::testing::Message() << k.file << " quality " << k.quality << " cell "
-                                      << k.cellWidth);
+    SCOPED_TRACE(::testing::Message()
+                 << k.file << " quality " << k.quality << " cell " << k.cellWidth);
     TLoaderDecode job;
     job.location = folder.Path() + k.file;
     job.quality = k.quality;

@@ -49,9 +49,8 @@ bool PopulateWorks() {
 
 TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
   if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
-  for (const size_t bytes :
-       {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20, (size_t{2} << 20) + 5000,
-        size_t{48'000'072}}) {
+  for (const size_t bytes : {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20,
+                             (size_t{2} << 20) + 5000, size_t{48'000'072}}) {
     SCOPED_TRACE(bytes);
     auto* p = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
     ASSERT_NE(p, nullptr);
@@ -208,6 +207,43 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   SDL_FillRect(s, nullptr, 0x123456);
   EXPECT_EQ(static_cast<const uint32_t*>(s->pixels)[2000 * 1500 - 1], 0x123456u);
   SDL_FreeSurface(s);
+}
+
+// The passing surfaces SDL makes while it draws take one block again and again: what one left
+// behind never shows in the next, and two at once do not share their bytes.
+TEST(LargeBlocksTest, SdlPassingSurfacesShareOneBlockWithoutSharingTheirBytes) {
+  platform::RouteLargeSdlBlocks();
+  SDL_Surface* a = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(a, nullptr);
+  SDL_FillRect(a, nullptr, 0xFF123456u);
+  // A second one while the first lives.
+  SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, 310, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(b->pixels, a->pixels);
+  EXPECT_EQ(static_cast<const uint32_t*>(b->pixels)[310 * 200 - 1], 0u);
+  SDL_FillRect(b, nullptr, 0xFF654321u);
+  EXPECT_EQ(static_cast<const uint32_t*>(a->pixels)[300 * 200 - 1], 0xFF123456u);
+  SDL_FreeSurface(b);
+  SDL_FreeSurface(a);
+  // The next one, larger, is cleared as SDL promises; so is a block from calloc.
+  SDL_Surface* c = SDL_CreateRGBSurfaceWithFormat(0, 500, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(c, nullptr);
+  const auto* pixels = static_cast<const uint32_t*>(c->pixels);
+  EXPECT_EQ(pixels[0] | pixels[300 * 200 - 1] | pixels[500 * 400 - 1], 0u);
+  std::memset(c->pixels, 0xEE, size_t{500} * 400 * 4);
+  SDL_FreeSurface(c);
+  auto* z = static_cast<unsigned char*>(SDL_calloc(400, 1000));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z[0] + z[200000] + z[399999], 0);
+  SDL_free(z);
+  // Grown past what it holds, a lent block keeps its bytes in the new one.
+  auto* e = static_cast<unsigned char*>(SDL_malloc(size_t{100} << 10));
+  ASSERT_NE(e, nullptr);
+  std::memset(e, 9, size_t{100} << 10);
+  e = static_cast<unsigned char*>(SDL_realloc(e, size_t{4} << 20));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e[0] + e[(size_t{100} << 10) - 1], 18);
+  SDL_free(e);
 }
 
 }  // namespace

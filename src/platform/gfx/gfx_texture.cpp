@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gfx/sdl_gfx.h"
+#include "platform/memory/large_blocks.h"
 #include "platform/ui/bitmap.h"
 
 HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uint32_t width,
@@ -53,7 +54,11 @@ HRESULT GfxCreateTextureFromBitmap(IGfxDevice* device, const TBitmap& image, uin
   // triangle rasterizer.
   const SDL_TextureAccess access =
       context->softwareRaster ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-  SDL_Texture* tex = SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
+  SDL_Texture* tex = nullptr;
+  {
+    const platform::TSdlTexturePixels pixels;
+    tex = SDL_CreateTexture(context->renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
+  }
   if (!tex) return D3DERR_OUTOFVIDEOMEMORY;
   if (SDL_UpdateTexture(tex, nullptr, source->Pixels(), w * 4) != 0) {
     SDL_DestroyTexture(tex);

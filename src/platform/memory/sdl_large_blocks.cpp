@@ -4,7 +4,8 @@
 // about 10 ms. Blocks below kLargeSdlBlockBytes stay on the heap: SDL makes and frees such
 // blocks while it draws (a blended triangle without a texture goes through a surface the size of
 // its bounding rectangle, a new size in every frame of a motion), and the heap takes a freed
-// block again at no cost, where a fresh mapping would cost its pages every frame.
+// block again at no cost, where a fresh mapping would cost its pages every frame; the passing
+// surfaces themselves take one block lent again and again (see TLentBlock).
 
 #include <SDL.h>
 
@@ -75,12 +76,61 @@ void UnmapListed(int slot) {
 // whole: its pages are made present in one go instead of faulted in one at a time.
 constexpr size_t kPopulatedSdlBlockBytes = size_t{128} << 10;
 
+thread_local int tTexturePixels = 0;
+
+bool Populated(size_t bytes) {
+  return bytes >= kPopulatedSdlBlockBytes && tTexturePixels > 0;
+}
+
+// One block lent, again and again, to the passing surfaces SDL makes and frees while it draws
+// (from kLentSdlBlockBytes up to kLargeSdlBlockBytes). Taken from the heap and freed each
+// time, such a surface grew the heap and shrank it again, frame after frame, and each change of
+// the heap waits for the process's memory map, which a worker readying a large block may hold
+// for milliseconds. The lent block keeps its pages. Smaller blocks are left to the heap: SDL makes
+// many of them that live on.
+constexpr size_t kLentSdlBlockBytes = size_t{32} << 10;
+struct TLentBlock {
+  std::atomic<bool> lent{false};
+  std::atomic<void*> block{nullptr};  // changed only by the thread that holds `lent`
+  size_t capacity = 0;
+};
+TLentBlock gLent;
+
+void* Lend(size_t bytes) {
+  if (tTexturePixels > 0 || bytes < kLentSdlBlockBytes || bytes >= kLargeSdlBlockBytes) {
+    return nullptr;
+  }
+  bool expected = false;
+  if (!gLent.lent.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
+    return nullptr;
+  }
+  if (gLent.capacity < bytes) {
+    // Made once at the largest size it serves; its pages come as surfaces first use them.
+    void* made = gMalloc(kLargeSdlBlockBytes);
+    gLent.block.store(made);
+    gLent.capacity = made ? kLargeSdlBlockBytes : 0;
+    if (!made) {
+      gLent.lent.store(false, std::memory_order_release);
+      return nullptr;
+    }
+  }
+  return gLent.block.load();
+}
+
+// Whether `block` is the lent block, which its holder then gives back.
+bool GiveBackLent(void* block) {
+  if (!block || block != gLent.block.load()) return false;
+  gLent.lent.store(false, std::memory_order_release);
+  return true;
+}
+
 void* Malloc(size_t bytes) {
   if (bytes >= kLargeSdlBlockBytes) {
     if (void* block = MapListed(bytes, false)) return block;
   }
+  if (void* lent = Lend(bytes)) return lent;
   void* block = gMalloc(bytes);
-  if (block && bytes >= kPopulatedSdlBlockBytes) PopulatePages(block, bytes);
+  if (block && Populated(bytes)) PopulatePages(block, bytes);
   return block;
 }
 
@@ -89,12 +139,24 @@ void* Calloc(size_t count, size_t size) {
   if (count * size >= kLargeSdlBlockBytes) {
     if (void* block = MapListed(count * size, true)) return block;
   }
+  if (void* lent = Lend(count * size)) {
+    std::memset(lent, 0, count * size);
+    return lent;
+  }
   void* block = gCalloc(count, size);
-  if (block && count * size >= kPopulatedSdlBlockBytes) PopulatePages(block, count * size);
+  if (block && Populated(count * size)) PopulatePages(block, count * size);
   return block;
 }
 
 void* Realloc(void* block, size_t bytes) {
+  if (block && block == gLent.block.load()) {
+    if (bytes <= gLent.capacity && bytes > 0) return block;
+    void* moved = Malloc(bytes == 0 ? 1 : bytes);
+    if (!moved) return nullptr;
+    std::memcpy(moved, block, std::min(bytes, gLent.capacity));
+    GiveBackLent(block);
+    return moved;
+  }
   const int slot = FindListed(block);
   if (slot < 0) return gRealloc(block, bytes);
   if (bytes == 0) bytes = 1;
@@ -106,6 +168,7 @@ void* Realloc(void* block, size_t bytes) {
 }
 
 void Free(void* block) {
+  if (GiveBackLent(block)) return;
   const int slot = FindListed(block);
   if (slot >= 0) {
     UnmapListed(slot);
@@ -115,6 +178,13 @@ void Free(void* block) {
 }
 
 }  // namespace
+
+TSdlTexturePixels::TSdlTexturePixels() {
+  ++tTexturePixels;
+}
+TSdlTexturePixels::~TSdlTexturePixels() {
+  --tTexturePixels;
+}
 
 void RouteLargeSdlBlocks() {
   if (kLargeBlockBytes == ~size_t{0}) return;
