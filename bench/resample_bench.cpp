@@ -6,6 +6,8 @@
 //
 //   build-release/bin/pictoreel_bench --benchmark_filter=BM_Shrink
 //
+// BM_ShrinkWays: ours with its passes four channels at once, and channel by channel.
+//
 // Built only where pixman's development files are installed (libpixman-1-dev).
 
 #ifdef PICTOREEL_HAVE_PIXMAN
@@ -97,6 +99,29 @@ void BM_Shrink(benchmark::State& state, bool pixman, TShrinkCase c) {
 
 const TShrinkCase kFullHd{1920, 1080, 300, 169};
 const TShrinkCase kTwelveMp{4000, 3000, 300, 225};
+
+// Ours, four channels at once (where the processor can) or channel by channel, on what the
+// loader shrinks most: a reduced decode to its cell.
+void BM_ShrinkWays(benchmark::State& state, bool wide, TShrinkCase c) {
+  platform::UseWideResample(wide);
+  BM_Shrink(state, false, c);
+  platform::UseWideResample(true);
+}
+
+const TShrinkCase kReducedFullHd{480, 270, 300, 200};
+const TShrinkCase kReducedTwelveMp{500, 375, 300, 225};
+BENCHMARK_CAPTURE(BM_ShrinkWays, wide_480x270_to_300x200, true, kReducedFullHd)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShrinkWays, one_by_one_480x270_to_300x200, false, kReducedFullHd)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShrinkWays, wide_500x375_to_300x225, true, kReducedTwelveMp)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShrinkWays, one_by_one_500x375_to_300x225, false, kReducedTwelveMp)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShrinkWays, wide_1920x1080_to_300, true, kFullHd)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShrinkWays, one_by_one_1920x1080_to_300, false, kFullHd)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_Shrink, ours_1920x1080_to_300, false, kFullHd)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Shrink, pixman_1920x1080_to_300, true, kFullHd)->Unit(benchmark::kMillisecond);

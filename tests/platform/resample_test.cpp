@@ -188,6 +188,40 @@ TEST(PlatformResample, AWindowMatchesTheSameRegionOfTheFullOutput) {
   }
 }
 
+// Four channels at once or channel by channel, the same bytes: shrinks with runs of fully
+// covered pixels on both axes, uneven steps, enlargements, one axis of each, windows.
+TEST(PlatformResample, BothWaysOfResamplingGiveTheSameBytes) {
+  const struct {
+    int sw, sh, dw, dh;
+    int wx, wy, ww, wh;  // the window; ww == 0 for the whole output
+  } cases[] = {
+      {480, 270, 300, 200, 0, 0, 0, 0},
+      {500, 375, 300, 225, 0, 0, 0, 0},
+      {1920, 1080, 300, 169, 0, 0, 0, 0},
+      {97, 61, 13, 7, 0, 0, 0, 0},
+      {64, 48, 1, 1, 0, 0, 0, 0},
+      {31, 17, 45, 40, 0, 0, 0, 0},
+      {300, 20, 120, 50, 0, 0, 0, 0},
+      {20, 300, 50, 120, 0, 0, 0, 0},
+      {640, 480, 2000, 1500, 700, 900, 33, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh);
+    const auto src = Noise(c.sw * c.sh, static_cast<uint32_t>(c.sw * 31 + c.dh));
+    const int ww = c.ww ? c.ww : c.dw, wh = c.ww ? c.wh : c.dh;
+    std::vector<uint32_t> ways[2];
+    for (int wide = 0; wide < 2; ++wide) {
+      platform::UseWideResample(wide == 1);
+      ways[wide].assign(size_t(ww) * wh, kSentinel);
+      platform::ResampleAreaWindow(src.data(), c.sw, c.sh, c.sw, c.dw, c.dh, c.wx, c.wy, ww, wh,
+                                   ways[wide].data(), ww);
+    }
+    platform::UseWideResample(true);
+    ASSERT_NE(ways[0][0], kSentinel);
+    for (size_t i = 0; i < ways[0].size(); ++i) ASSERT_EQ(ways[1][i], ways[0][i]) << i;
+  }
+}
+
 TEST(PlatformStretchDraw, DrawsTheScaledImageOnlyInsideTheDestinationAndTheBitmap) {
   TBitmap src(3, 2);
   const auto noise = Noise(6, 7);

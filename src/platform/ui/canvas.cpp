@@ -7,6 +7,11 @@
 
 #include "platform/ui/bitmap.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PICTOREEL_WIDE_RESAMPLE 1
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // TCanvas
 
@@ -299,13 +304,86 @@ void HorizontalPass(const uint32_t* row, const std::vector<Tap>& taps, double* o
   }
 }
 
+bool wideResample = true;
+
+#if defined(PICTOREEL_WIDE_RESAMPLE)
+bool CpuResamplesWide() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+// The passes below work on a pixel's four channels at once, in one register of four doubles
+// (AVX), with the very operations of the passes above in the same order (a multiply, then an
+// add; never fused), so that every sum and every output byte comes out the same.
+
+// A pixel's channels A, R, G, B as four 32-bit integers.
+__attribute__((target("avx2"))) inline __m128i ChannelsOf(uint32_t p) {
+  const __m128i order = _mm_setr_epi8(3, -128, -128, -128, 2, -128, -128, -128, 1, -128, -128, -128,
+                                      0, -128, -128, -128);
+  return _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), order);
+}
+
+// Fully covered runs longer than this are summed by the pass above: 32-bit lanes hold the sums
+// of shorter ones.
+constexpr int64_t kWideRunPixels = int64_t{1} << 23;
+
+__attribute__((target("avx2"))) void HorizontalPassWide(const uint32_t* row,
+                                                        const std::vector<Tap>& taps, double* out) {
+  for (const Tap& t : taps) {
+    if (t.k1 - t.k0 > kWideRunPixels) {
+      HorizontalPass(row, std::vector<Tap>{t}, out);
+      out += 4;
+      continue;
+    }
+    __m256d acc = _mm256_mul_pd(_mm256_set1_pd(t.first), _mm256_cvtepi32_pd(ChannelsOf(row[t.k0])));
+    if (t.k1 > t.k0) {
+      if (t.k1 > t.k0 + 1) {
+        __m128i sum = _mm_setzero_si128();
+        for (int64_t k = t.k0 + 1; k < t.k1; ++k) sum = _mm_add_epi32(sum, ChannelsOf(row[k]));
+        acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_set1_pd(t.mid), _mm256_cvtepi32_pd(sum)));
+      }
+      acc = _mm256_add_pd(
+          acc, _mm256_mul_pd(_mm256_set1_pd(t.last), _mm256_cvtepi32_pd(ChannelsOf(row[t.k1]))));
+    }
+    _mm256_storeu_pd(out, acc);
+    out += 4;
+  }
+}
+
+__attribute__((target("avx2"))) void AddRowWide(double* acc, double w, const double* row,
+                                                size_t count) {
+  const __m256d weight = _mm256_set1_pd(w);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    _mm256_storeu_pd(acc + i, _mm256_add_pd(_mm256_loadu_pd(acc + i),
+                                            _mm256_mul_pd(weight, _mm256_loadu_pd(row + i))));
+  }
+  for (; i < count; ++i) acc[i] += w * row[i];
+}
+
+// Rounds and clamps each channel as Channel does and packs the pixel.
+__attribute__((target("avx2"))) void StoreRowWide(const double* acc, int count, uint32_t* out) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d low = _mm256_setzero_pd();
+  const __m256d high = _mm256_set1_pd(255.0);
+  const __m128i pack = _mm_setr_epi8(12, 8, 4, 0, -128, -128, -128, -128, -128, -128, -128, -128,
+                                     -128, -128, -128, -128);
+  for (int i = 0; i < count; ++i) {
+    __m256d v = _mm256_add_pd(_mm256_loadu_pd(acc + static_cast<size_t>(i) * 4), half);
+    v = _mm256_min_pd(_mm256_max_pd(v, low), high);
+    out[i] =
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi8(_mm256_cvttpd_epi32(v), pack)));
+  }
+}
+#endif
+
 // Keeps the two most recently used horizontally resampled rows. Output rows ask for source
 // rows in non-decreasing order, and consecutive output rows share at most their boundary rows
 // (area) or a pair of rows (bilinear), so two slots avoid all recomputation.
 class RowCache {
  public:
-  RowCache(const uint32_t* src, int64_t sstride, const std::vector<Tap>& taps)
-      : src_(src), sstride_(sstride), taps_(taps) {
+  RowCache(const uint32_t* src, int64_t sstride, const std::vector<Tap>& taps, bool wide)
+      : src_(src), sstride_(sstride), taps_(taps), wide_(wide) {
     for (auto& slot : slots_) slot.assign(taps.size() * 4, 0.0);
   }
 
@@ -317,7 +395,15 @@ class RowCache {
       }
     }
     const int victim = 1 - last_;
+#if defined(PICTOREEL_WIDE_RESAMPLE)
+    if (wide_) {
+      HorizontalPassWide(src_ + k * sstride_, taps_, slots_[victim].data());
+    } else {
+      HorizontalPass(src_ + k * sstride_, taps_, slots_[victim].data());
+    }
+#else
     HorizontalPass(src_ + k * sstride_, taps_, slots_[victim].data());
+#endif
     keys_[victim] = k;
     last_ = victim;
     return slots_[victim].data();
@@ -327,6 +413,7 @@ class RowCache {
   const uint32_t* src_;
   int64_t sstride_;
   const std::vector<Tap>& taps_;
+  bool wide_;
   std::vector<double> slots_[2];
   int64_t keys_[2] = {-1, -1};
   int last_ = 0;
@@ -340,7 +427,46 @@ inline uint32_t Channel(double v) {
   return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 255.0));
 }
 
+// One output row from the taps of its source rows: acc and mid are scratch of `count` doubles.
+template <bool kWide>
+void ResampleRow(const Tap& t, RowCache& rows, std::vector<double>& acc, std::vector<double>& mid,
+                 size_t count, int ww, uint32_t* out) {
+  const auto add = [](double* a, double w, const double* row, size_t n) {
+#if defined(PICTOREEL_WIDE_RESAMPLE)
+    if constexpr (kWide) {
+      AddRowWide(a, w, row, n);
+      return;
+    }
+#endif
+    AddRow(a, w, row, n);
+  };
+  std::fill(acc.begin(), acc.end(), 0.0);
+  add(acc.data(), t.first, rows.Get(t.k0), count);
+  if (t.k1 > t.k0) {
+    if (t.k1 > t.k0 + 1) {
+      std::fill(mid.begin(), mid.end(), 0.0);
+      for (int64_t k = t.k0 + 1; k < t.k1; ++k) add(mid.data(), 1.0, rows.Get(k), count);
+      add(acc.data(), t.mid, mid.data(), count);
+    }
+    add(acc.data(), t.last, rows.Get(t.k1), count);
+  }
+#if defined(PICTOREEL_WIDE_RESAMPLE)
+  if constexpr (kWide) {
+    StoreRowWide(acc.data(), ww, out);
+    return;
+  }
+#endif
+  for (int i = 0; i < ww; ++i) {
+    const double* a = acc.data() + static_cast<size_t>(i) * 4;
+    out[i] = (Channel(a[0]) << 24) | (Channel(a[1]) << 16) | (Channel(a[2]) << 8) | Channel(a[3]);
+  }
+}
+
 }  // namespace
+
+void UseWideResample(bool wide) {
+  wideResample = wide;
+}
 
 void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_t dw, int64_t dh,
                         int64_t wx, int64_t wy, int ww, int wh, uint32_t* dst, int dstride) {
@@ -360,27 +486,23 @@ void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_
 
   const std::vector<Tap> xtaps = PlanAxis(sw, dw, wx, ww);
   const std::vector<Tap> ytaps = PlanAxis(sh, dh, wy, wh);
-  RowCache rows(src, sstride, xtaps);
+#if defined(PICTOREEL_WIDE_RESAMPLE)
+  const bool wide = wideResample && CpuResamplesWide();
+#else
+  const bool wide = false;
+#endif
+  RowCache rows(src, sstride, xtaps, wide);
   const size_t count = static_cast<size_t>(ww) * 4;
   std::vector<double> acc(count);
   std::vector<double> mid(count);
 
   for (int j = 0; j < wh; ++j) {
     const Tap& t = ytaps[static_cast<size_t>(j)];
-    std::fill(acc.begin(), acc.end(), 0.0);
-    AddRow(acc.data(), t.first, rows.Get(t.k0), count);
-    if (t.k1 > t.k0) {
-      if (t.k1 > t.k0 + 1) {
-        std::fill(mid.begin(), mid.end(), 0.0);
-        for (int64_t k = t.k0 + 1; k < t.k1; ++k) AddRow(mid.data(), 1.0, rows.Get(k), count);
-        AddRow(acc.data(), t.mid, mid.data(), count);
-      }
-      AddRow(acc.data(), t.last, rows.Get(t.k1), count);
-    }
     uint32_t* out = dst + int64_t{j} * dstride;
-    for (int i = 0; i < ww; ++i) {
-      const double* a = acc.data() + static_cast<size_t>(i) * 4;
-      out[i] = (Channel(a[0]) << 24) | (Channel(a[1]) << 16) | (Channel(a[2]) << 8) | Channel(a[3]);
+    if (wide) {
+      ResampleRow<true>(t, rows, acc, mid, count, ww, out);
+    } else {
+      ResampleRow<false>(t, rows, acc, mid, count, ww, out);
     }
   }
 }

@@ -151,4 +151,8 @@ void ResampleArea(const uint32_t* src, int sw, int sh, int sstride, uint32_t* ds
 void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_t dw, int64_t dh,
                         int64_t wx, int64_t wy, int ww, int wh, uint32_t* dst, int dstride);
 
+// Whether the resampler may work on a pixel's four channels at once where the processor can
+// (the default), or channel by channel. Both give the same bytes; tests resample both ways.
+void UseWideResample(bool wide);
+
 }  // namespace platform
