@@ -99,7 +99,7 @@ TEST_F(LoaderTest, DecodesOnlyTheWindowAtLowPriorityAndHandsOverThePictures) {
     EXPECT_EQ(Entry(i).Picture().Height(), 48) << i;
   }
   EXPECT_FALSE(Entry(5).Picture().HasGraphic());
-  EXPECT_EQ(c->LoaderThread->NiceValue(), 3)
+  EXPECT_EQ(c->LoaderThread->NiceValue(), 2)
       << "the loader yields to the window thread without starving behind other programs";
 
   // Moving the window brings the loader to the entries there, and only there.

@@ -7,10 +7,11 @@
 
 // Nice values standing in for the priority classes: the lowest classes run only
 // when nothing else wants the processor; raising priority needs privileges, so the
-// higher classes keep the normal value. One class below normal weighs half a normal
-// thread (nice 3): a thread of that class yields to the window thread, yet beside two
-// busy programs on two cores it still gets about a third of a core (at nice 5 it got a
-// fifth, and the pictures in view came three times later than on an idle machine).
+// higher classes keep the normal value. One class below normal weighs two thirds of a
+// normal thread (nice 2): a thread of that class yields to the window thread, yet beside two
+// busy programs on two cores it still gets about two fifths of a core. At nice 5 it got a
+// fifth, and the pictures in view came three times later than on an idle machine; at nice 3,
+// in two runs of ten.
 int NiceForPriority(TThreadPriority p) {
   switch (p) {
     case tpIdle:
@@ -18,7 +19,7 @@ int NiceForPriority(TThreadPriority p) {
     case tpLowest:
       return 15;
     case tpLower:
-      return 3;
+      return 2;
     default:
       return 0;
   }
