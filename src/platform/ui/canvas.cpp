@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -304,7 +305,8 @@ void HorizontalPass(const uint32_t* row, const std::vector<Tap>& taps, double* o
   }
 }
 
-bool wideResample = true;
+// Set by tests; read by every thread that resamples.
+std::atomic<bool> wideResample{true};
 
 #if defined(PICTOREEL_WIDE_RESAMPLE)
 bool CpuResamplesWide() {
@@ -465,7 +467,7 @@ void ResampleRow(const Tap& t, RowCache& rows, std::vector<double>& acc, std::ve
 }  // namespace
 
 void UseWideResample(bool wide) {
-  wideResample = wide;
+  wideResample.store(wide, std::memory_order_relaxed);
 }
 
 void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_t dw, int64_t dh,
@@ -487,7 +489,7 @@ void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_
   const std::vector<Tap> xtaps = PlanAxis(sw, dw, wx, ww);
   const std::vector<Tap> ytaps = PlanAxis(sh, dh, wy, wh);
 #if defined(PICTOREEL_WIDE_RESAMPLE)
-  const bool wide = wideResample && CpuResamplesWide();
+  const bool wide = wideResample.load(std::memory_order_relaxed) && CpuResamplesWide();
 #else
   const bool wide = false;
 #endif
