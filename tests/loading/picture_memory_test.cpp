@@ -50,6 +50,20 @@ class PictureMemoryTest : public CarouselTest {
     }
     return out;
   }
+  // A picture too large to keep its size in a 200 x 150 cell, and one small enough to.
+  void WriteLargeAndSmall() {
+    testpics::WriteJpeg(folder.Path() + "large.jpg", 1200, 900, 0x3366CCu);
+    testpics::WriteJpeg(folder.Path() + "small.jpg", 180, 160, 0xCC6633u);
+  }
+  // The decode's copy shrunk to a w x h cell holds the pixels the window thread would make.
+  static void ExpectCellCopy(const TLoaderPicture& p, int w, int h) {
+    ASSERT_TRUE(p.cellCopy);
+    TBitmap expected(w, h);
+    expected.Canvas().StretchDraw(TRect{0, 0, w, h}, *p.bitmap);
+    ASSERT_EQ(p.cellCopy->Width(), w);
+    ASSERT_EQ(p.cellCopy->Height(), h);
+    EXPECT_EQ(Pixels(*p.cellCopy), Pixels(expected));
+  }
   static size_t VertexBytes(const TPictoreelImage& e) {
     const auto& v = e.Vertices;
     const size_t n = v.ConeStrip.Stored().size() + v.ConeMirrorStrip.Stored().size() +
@@ -182,8 +196,7 @@ TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMad
 // A full-size decode whose cell-size texture is pre-scaled comes with the pre-scaled copy,
 // made on the worker with the very pixels the window thread would make; no other decode does.
 TEST_F(PictureMemoryTest, OnlyAFullSizeDecodeOfALargePictureComesShrunkToTheCell) {
-  testpics::WriteJpeg(folder.Path() + "large.jpg", 1200, 900, 0x3366CCu);
-  testpics::WriteJpeg(folder.Path() + "small.jpg", 180, 160, 0xCC6633u);
+  WriteLargeAndSmall();
   struct Case {
     const char* file;
     TPictoreelImageQuality quality;
@@ -208,19 +221,14 @@ TEST_F(PictureMemoryTest, OnlyAFullSizeDecodeOfALargePictureComesShrunkToTheCell
     if (!k.copy) continue;
     ASSERT_TRUE(p.bitmap);
     EXPECT_EQ(p.bitmap->Width(), 1200);
-    TBitmap expected(200, 150);
-    expected.Canvas().StretchDraw(TRect{0, 0, 200, 150}, *p.bitmap);
-    ASSERT_EQ(p.cellCopy->Width(), 200);
-    ASSERT_EQ(p.cellCopy->Height(), 150);
-    EXPECT_EQ(Pixels(*p.cellCopy), Pixels(expected));
+    ExpectCellCopy(p, 200, 150);
   }
 }
 
 // A worker also shrinks a reduced decode whose cell-size texture is pre-scaled, with the very
 // pixels the window thread would make; the copy serves the arrival's texture and then goes.
 TEST_F(PictureMemoryTest, AWorkerShrinksAReducedDecodeForTheTextureItsArrivalMakes) {
-  testpics::WriteJpeg(folder.Path() + "large.jpg", 1200, 900, 0x3366CCu);
-  testpics::WriteJpeg(folder.Path() + "small.jpg", 180, 160, 0xCC6633u);
+  WriteLargeAndSmall();
   struct Case {
     const char* file;
     TPictoreelImageQuality quality;
@@ -251,11 +259,7 @@ TEST_F(PictureMemoryTest, AWorkerShrinksAReducedDecodeForTheTextureItsArrivalMak
     ASSERT_EQ(p.cellCopy != nullptr, k.copy);
     if (!k.copy) continue;
     ASSERT_TRUE(p.reduced);
-    TBitmap expected(k.cellWidth, k.cellHeight);
-    expected.Canvas().StretchDraw(TRect{0, 0, k.cellWidth, k.cellHeight}, *p.bitmap);
-    ASSERT_EQ(p.cellCopy->Width(), k.cellWidth);
-    ASSERT_EQ(p.cellCopy->Height(), k.cellHeight);
-    EXPECT_EQ(Pixels(*p.cellCopy), Pixels(expected));
+    ExpectCellCopy(p, k.cellWidth, k.cellHeight);
   }
 
   QueueFolder(12, 1200, 900);
