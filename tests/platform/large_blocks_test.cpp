@@ -236,6 +236,24 @@ TEST(LargeBlocksTest, SdlPassingSurfacesShareOneBlockWithoutSharingTheirBytes) {
   ASSERT_NE(z, nullptr);
   EXPECT_EQ(z[0] + z[200000] + z[399999], 0);
   SDL_free(z);
+  // Pixels that stay (a texture's) never take the lent block, so that it is there for the next
+  // passing surface.
+  if (kLargeSdlBlockBytes != ~size_t{0}) {
+    SDL_Surface* passing =
+        SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(passing, nullptr);
+    ASSERT_TRUE(platform::LentSdlBlockInUse());
+    SDL_FreeSurface(passing);
+    ASSERT_FALSE(platform::LentSdlBlockInUse());
+    SDL_Surface* kept = nullptr;
+    {
+      const platform::TSdlTexturePixels texture;
+      kept = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(platform::LentSdlBlockInUse());
+    SDL_FreeSurface(kept);
+  }
   // Grown past what it holds, a lent block keeps its bytes in the new one.
   auto* e = static_cast<unsigned char*>(SDL_malloc(size_t{100} << 10));
   ASSERT_NE(e, nullptr);

@@ -8,6 +8,7 @@
 
 #include "platform/app/renderer_canvas.h"
 #include "platform/gfx/gfx_output.h"
+#include "platform/memory/large_blocks.h"
 
 namespace {
 
@@ -298,8 +299,11 @@ void TSdlHost::EnsureScreen() {
   w = std::max(1, w);
   h = std::max(1, h);
   if (screen_ && w == screenW_ && h == screenH_) return;
-  SDL_Texture* fresh =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* fresh = nullptr;
+  {
+    const platform::TSdlTexturePixels pixels;
+    fresh = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  }
   if (!fresh) return;
   if (screen_) SDL_DestroyTexture(screen_);
   screen_ = fresh;

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/gfx/sdl_gfx.h"
+#include "platform/memory/large_blocks.h"
 #include "platform/ui/utf8.h"
 
 namespace {
@@ -125,7 +126,11 @@ class TSdlGfxFont final : public IGfxFont {
                          ? TTF_RenderUTF8_Blended(font_, utf8.c_str(), white)
                          : TTF_RenderUTF8_Blended_Wrapped(font_, utf8.c_str(), white, 0);
     if (!s) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(device_->Renderer(), s);
+    SDL_Texture* tex = nullptr;
+    {
+      const platform::TSdlTexturePixels pixels;  // kept in the cache
+      tex = SDL_CreateTextureFromSurface(device_->Renderer(), s);
+    }
     SDL_FreeSurface(s);
     if (tex) cache_[utf8] = tex;
     return tex;

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/raster_limits.h"
 #include "platform/gfx/sdl_gfx.h"
+#include "platform/memory/large_blocks.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/control.h"
 
@@ -37,8 +38,12 @@ bool TSdlGfxDevice::MakeBackBuffer(int w, int h) {
   if (!context_->alive) return false;
   // The back buffer has no alpha channel, as the desktop format has none: clearing
   // to a colour with alpha 0 still shows the colour.
-  SDL_Texture* fresh =
-      SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* fresh = nullptr;
+  {
+    const platform::TSdlTexturePixels pixels;
+    fresh = SDL_CreateTexture(context_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                              w, h);
+  }
   if (!fresh) return false;
   if (back_) SDL_DestroyTexture(back_);
   back_ = fresh;

@@ -88,7 +88,8 @@ inline constexpr size_t kLargeSdlBlockBytes = size_t{2} << 20;
 #endif
 
 // While one lives on a thread, SDL's allocations there are the pixels of a texture, about to be
-// written whole and kept: from 128 KiB on, their pages are made present in one go. The blocks
+// written whole and kept (a picture, the back buffer, a caption): from 128 KiB on, their pages
+// are made present in one go. The blocks
 // SDL makes and frees while it draws (the passing surfaces above) are not: they take one block
 // lent again and again, so that drawing neither waits for the process's memory map (which a
 // worker may hold while it readies a large block) nor grows and shrinks the heap every frame.
@@ -99,6 +100,9 @@ class TSdlTexturePixels {
   TSdlTexturePixels(const TSdlTexturePixels&) = delete;
   TSdlTexturePixels& operator=(const TSdlTexturePixels&) = delete;
 };
+
+// Whether SDL's passing surfaces have their block in use (see above); for tests.
+bool LentSdlBlockInUse();
 
 // Routes SDL's own large allocations (the pixels of its textures and surfaces) through
 // MapLargeBlock; everything else goes on to the allocator SDL had. Idempotent and thread-safe;

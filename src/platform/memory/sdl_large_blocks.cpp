@@ -179,6 +179,10 @@ void Free(void* block) {
 
 }  // namespace
 
+bool LentSdlBlockInUse() {
+  return gLent.lent.load(std::memory_order_acquire);
+}
+
 TSdlTexturePixels::TSdlTexturePixels() {
   ++tTexturePixels;
 }
