@@ -91,8 +91,8 @@ bool Populated(size_t bytes) {
 constexpr size_t kLentSdlBlockBytes = size_t{32} << 10;
 struct TLentBlock {
   std::atomic<bool> lent{false};
-  std::atomic<void*> block{nullptr};  // changed only by the thread that holds `lent`
-  size_t capacity = 0;
+  // Made once, by the first thread to hold `lent`, at kLargeSdlBlockBytes.
+  std::atomic<void*> block{nullptr};
 };
 TLentBlock gLent;
 
@@ -104,15 +104,14 @@ void* Lend(size_t bytes) {
   if (!gLent.lent.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
     return nullptr;
   }
-  if (gLent.capacity < bytes) {
-    // Made once at the largest size it serves; its pages come as surfaces first use them.
+  if (!gLent.block.load()) {
+    // Made at the largest size it serves; its pages come as surfaces first use them.
     void* made = gMalloc(kLargeSdlBlockBytes);
-    gLent.block.store(made);
-    gLent.capacity = made ? kLargeSdlBlockBytes : 0;
     if (!made) {
       gLent.lent.store(false, std::memory_order_release);
       return nullptr;
     }
+    gLent.block.store(made);
   }
   return gLent.block.load();
 }
@@ -150,10 +149,10 @@ void* Calloc(size_t count, size_t size) {
 
 void* Realloc(void* block, size_t bytes) {
   if (block && block == gLent.block.load()) {
-    if (bytes <= gLent.capacity && bytes > 0) return block;
+    if (bytes <= kLargeSdlBlockBytes && bytes > 0) return block;
     void* moved = Malloc(bytes == 0 ? 1 : bytes);
     if (!moved) return nullptr;
-    std::memcpy(moved, block, std::min(bytes, gLent.capacity));
+    std::memcpy(moved, block, std::min(bytes, kLargeSdlBlockBytes));
     GiveBackLent(block);
     return moved;
   }
