@@ -471,6 +471,41 @@ TEST(PictureDecoderBadInput, JpegCutShortKeepsWhatWasDecoded) {
   EXPECT_TRUE(PixelNear(out, 16, 250, {128, 128, 128}, 2));
 }
 
+TEST(PictureDecoderBadInput, JpegStoppedAfterAWarningIsWhiteWhereNothingWasDecoded) {
+  // A stray byte before a marker is only a warning; a second frame header after it is fatal, but
+  // TurboJPEG then still reports a warning. A progressive file is read to its end before any row
+  // comes out, so no row is decoded and the whole picture is white, not left unset.
+  const std::string progressive = TurboJpeg(Quadrants(), TJSAMP_420, TJFLAG_PROGRESSIVE);
+  const size_t frame = FirstMarker(progressive, 0xC2);
+  const size_t frame_length = size_t{static_cast<uint8_t>(progressive[frame + 2])} << 8 |
+                              static_cast<uint8_t>(progressive[frame + 3]);
+  std::vector<size_t> scans;
+  for (const Marker& m : JpegMarkers(progressive)) {
+    if (m.code == 0xDA) scans.push_back(m.offset);
+  }
+  ASSERT_GE(scans.size(), 3u);
+  const std::string bytes = progressive.substr(0, scans[2]) + '\0' +
+                            progressive.substr(frame, 2 + frame_length) +
+                            progressive.substr(scans[2]);
+  for (const bool fill_first : {false, true}) {
+    SCOPED_TRACE(fill_first ? "into a bitmap that held pixels" : "into an empty bitmap");
+    TBitmap out;
+    if (fill_first) {
+      out.SetSize(64, 48);
+      out.Fill(0x00123456u);
+    }
+    ASSERT_EQ(DecodePictureBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out),
+              TDecodeStatus::kDecoded);
+    ASSERT_EQ(out.Width(), 64);
+    ASSERT_EQ(out.Height(), 48);
+    int not_white = 0;
+    for (int y = 0; y < out.Height(); ++y) {
+      for (int x = 0; x < out.Width(); ++x) not_white += out.Pixel(x, y) != 0xFFFFFFFFu;
+    }
+    EXPECT_EQ(not_white, 0);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Files that are not regular, readable and of a sensible size
 

@@ -3,6 +3,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -86,6 +87,24 @@ void ConvertCmykPixels(TBitmap& out, bool inverted) {
   }
 }
 
+// Rows TurboJPEG has not written keep the transparent last pixel MarkRowEnds gave them.
+constexpr uint32_t kUnwrittenRowEnd = 0x00000000u;
+constexpr uint32_t kUnwrittenRowFill = 0xFFFFFFFFu;  // opaque white, as a new bitmap is
+
+void MarkRowEnds(TBitmap& out) {
+  for (int y = 0; y < out.Height(); ++y) out.Scanline(y)[out.Width() - 1] = kUnwrittenRowEnd;
+}
+
+// TurboJPEG writes whole rows, so a row whose last pixel is still marked was never reached.
+void WhitenUnwrittenRows(TBitmap& out) {
+  for (int y = 0; y < out.Height(); ++y) {
+    uint32_t* row = out.Scanline(y);
+    if (row[out.Width() - 1] >> 24 == kUnwrittenRowEnd >> 24) {
+      std::fill(row, row + out.Width(), kUnwrittenRowFill);
+    }
+  }
+}
+
 // The smallest TurboJPEG scale from 1/8 to 1/1 at which a JPEG stored as stored_width x
 // stored_height with EXIF `orientation` still covers `cover` once upright; 1/1 when none does.
 tjscalingfactor ChooseJpegScale(int stored_width, int stored_height, int orientation,
@@ -147,14 +166,20 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverS
     width = TJSCALED(width, scale);
     height = TJSCALED(height, scale);
   }
-  // TurboJPEG writes every row, also of a file that ends early (the rest comes out grey).
-  if (!out.SetSizeForOverwrite(width, height)) {
+  const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+  // The pixels are left unset for TurboJPEG to write: it writes every row of a file that ends
+  // early (the rest comes out grey), but a fatal error after a warning stops it midway, and only
+  // a warning is reported. Each row's last pixel is marked transparent, which no written BGRA
+  // pixel is, so the rows it never reached can be told afterwards. A CMYK pixel's fourth byte is
+  // ink, which can be anything, so a CMYK bitmap starts white as a whole.
+  const bool ready = cmyk ? out.SetSize(width, height) : out.SetSizeForOverwrite(width, height);
+  if (!ready) {
     reason = "not enough memory for " + std::to_string(width) + " x " + std::to_string(height) +
              " pixels";
     return TDecodeStatus::kCannotDecode;
   }
+  if (!cmyk) MarkRowEnds(out);
 
-  const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
   // Rows are exactly `width` pixels apart, so TurboJPEG writes the whole bitmap in one go.
   auto* rows = reinterpret_cast<unsigned char*>(out.Pixels());
   const int pitch = width * 4;  // JPEG sides are at most 65535 pixels
@@ -167,6 +192,7 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverS
       out.SetSize(0, 0);
       return TDecodeStatus::kCannotDecode;
     }
+    if (!cmyk) WhitenUnwrittenRows(out);
   }
   if (cmyk) ConvertCmykPixels(out, HasAdobeMarker(data, size));
   if (!ApplyOrientation(out, orientation)) {
