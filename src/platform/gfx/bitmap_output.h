@@ -16,6 +16,8 @@ class TBitmapOutput final : public TGfxOutput {
   bool Accelerated() const override { return true; }
   void Present(SDL_Renderer* renderer, SDL_Texture* backBuffer, int w, int h,
                TPoint origin) override;
+  bool TakesPixels() const override { return true; }
+  void PresentPixels(const uint32_t* pixels, int w, int h, TPoint origin) override;
   // Counts the frames presented.
   int Presents() const { return presents_; }
 

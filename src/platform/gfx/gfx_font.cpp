@@ -95,7 +95,9 @@ class TSdlGfxFont final : public IGfxFont {
     SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(argb >> 24));
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     const SDL_Rect dst{rect.Left, rect.Top, tw, th};
+    device_->BeforeRendererDraws(dst);
     SDL_RenderCopy(device_->Renderer(), tex, nullptr, &dst);
+    device_->RendererDrew(dst);
     return h;
   }
 

@@ -58,6 +58,15 @@ class TGfxOutput {
     return false;
   }
   virtual void PresentDirect(SDL_Renderer* renderer) { (void)renderer; }
+  // Whether the output shows a frame from pixels in memory (SDL_PIXELFORMAT_RGB888, rows
+  // exactly w pixels apart), which spares the device handing its pixels to the renderer first.
+  virtual bool TakesPixels() const { return false; }
+  virtual void PresentPixels(const uint32_t* pixels, int w, int h, TPoint origin) {
+    (void)pixels;
+    (void)w;
+    (void)h;
+    (void)origin;
+  }
 
   // Counts how often the renderer lost its targets or its device. A device made
   // before the latest loss reports itself lost and resettable.

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_output.h"
+#include "platform/gfx/frame_memory.h"
 #include "platform/gfx/gfx_probe.h"
 #include "platform/gfx/soft_triangles.h"
 
@@ -52,11 +53,27 @@ class TSdlGfxDevice final : public IGfxDevice {
   // The probe of the system that made the device; may be null.
   platform::IGfxProbe* Probe() const { return probe_; }
 
+  // Brackets a draw SDL makes on the device's target (after Bind) that reads and changes
+  // pixels only inside `area`: the pixels our rasterizer drew there are handed to the
+  // renderer first, and afterwards the rectangle is noted, to be read back before our
+  // rasterizer draws there.
+  void BeforeRendererDraws(const SDL_Rect& area);
+  void RendererDrew(const SDL_Rect& area);
+
  private:
-  // Draws a textured triangle list on the software renderer's back buffer with our own
-  // rasterizer, which gives SDL's pixels in a fraction of its time. False when the list is
-  // left to SDL: another renderer, a frame going straight to the window, or a list SDL
-  // would draw in another way.
+  // Whether the frame is drawn in our memory (see TFrameMemory): on SDL's software renderer,
+  // into the back buffer.
+  bool DrawsInMemory() const;
+  // Reads what SDL drew since it was last read into our memory; false when SDL cannot.
+  bool ReadBackRendererNewer();
+  // Hands the pixels our rasterizer drew to SDL's back buffer; false when SDL cannot.
+  bool HandOverOurPixels();
+  // Hands over what SDL needs for a draw inside `area` (see BeforeRendererDraws).
+  bool HandOverOurPixelsFor(const SDL_Rect& area);
+  // Draws a textured triangle list into the frame in our memory with our own rasterizer,
+  // which gives SDL's pixels in a fraction of its time. False when the list is left to SDL:
+  // another renderer, a frame going straight to the window, or a list SDL would draw in
+  // another way.
   bool DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertices,
                              const std::vector<int>& indices, SDL_Texture* texture, bool blend);
 
@@ -82,7 +99,7 @@ class TSdlGfxDevice final : public IGfxDevice {
   std::vector<SDL_Vertex> fitted_;
   std::vector<int> fittedIndices_;
   platform::TSoftTriangleList soft_;
-  std::vector<uint32_t> softPixels_;
+  platform::TFrameMemory frame_;
 };
 
 class TSdlGfxTexture final : public IGfxTexture {

@@ -1,6 +1,7 @@
 // The device: back buffer, scenes, clearing, presenting, drawing state and triangle
 // strips, with the vertex buffers, textures and sprites it makes.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +12,26 @@
 #include "platform/ui/control.h"
 
 namespace {
+
+// A rectangle holding every pixel SDL may change when it draws triangles with these corners:
+// it truncates the corners to whole pixels, so a pixel to each side is added.
+SDL_Rect VertexBounds(const std::vector<SDL_Vertex>& vertices) {
+  if (vertices.empty()) return SDL_Rect{};
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (const SDL_Vertex& v : vertices) {
+    x0 = std::min(x0, v.position.x);
+    x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y);
+    y1 = std::max(y1, v.position.y);
+  }
+  // Only the target's part counts: the corners are kept well inside int.
+  const auto whole = [](float v) {
+    return static_cast<int>(std::clamp(v, -1e8f, 1e8f));
+  };
+  const int left = whole(std::floor(x0)) - 1, top = whole(std::floor(y0)) - 1;
+  const int right = whole(std::ceil(x1)) + 2, bottom = whole(std::ceil(y1)) + 2;
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
 
 SDL_Color ToSdlColor(uint32_t argb) {
   return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
@@ -49,7 +70,70 @@ bool TSdlGfxDevice::MakeBackBuffer(int w, int h) {
   back_ = fresh;
   backW_ = w;
   backH_ = h;
+  if (context_->softwareRaster && platform::FrameMemorySwitch()) {
+    frame_.Reset(w, h);
+  } else {
+    frame_.Reset(0, 0);
+  }
   return true;
+}
+
+bool TSdlGfxDevice::DrawsInMemory() const {
+  return context_->softwareRaster && !straight_ && back_ && frame_.Width() == backW_ &&
+         frame_.Height() == backH_;
+}
+
+bool TSdlGfxDevice::ReadBackRendererNewer() {
+  const SDL_Rect area = frame_.RendererNewer();
+  if (SDL_RectEmpty(&area)) return true;
+  // Reading runs every draw SDL still has queued first.
+  if (!Bind() || SDL_RenderReadPixels(context_->renderer, &area, SDL_PIXELFORMAT_RGB888,
+                                      frame_.At(area.x, area.y), frame_.Pitch()) != 0) {
+    return false;
+  }
+  frame_.ReadBack();
+  return true;
+}
+
+bool TSdlGfxDevice::HandOverOurPixels() {
+  const SDL_Rect area = frame_.OurNewer();
+  if (SDL_RectEmpty(&area)) return true;
+  // Where SDL drew inside that rectangle since, its pixels are taken first, so that handing
+  // ours over keeps them.
+  if (frame_.RendererNewerMeets(area) && !ReadBackRendererNewer()) return false;
+  SDL_RenderFlush(context_->renderer);
+  if (SDL_UpdateTexture(back_, &area, frame_.At(area.x, area.y), frame_.Pitch()) != 0) return false;
+  frame_.HandedOver();
+  return true;
+}
+
+bool TSdlGfxDevice::HandOverOurPixelsFor(const SDL_Rect& area) {
+  // SDL's pixels must be current inside the rectangle it will be newer in after this draw
+  // (its newer rectangle grown by `area`). Inside its newer rectangle they are; elsewhere our
+  // newer pixels there are handed over. Where that would reach into SDL's newer rectangle,
+  // SDL's pixels are read back first, and then only `area` needs ours.
+  SDL_Rect reach = frame_.Clip(area);
+  if (SDL_RectEmpty(&reach)) return true;
+  const SDL_Rect& ourNewer = frame_.OurNewer();
+  const SDL_Rect& rendererNewer = frame_.RendererNewer();
+  if (!SDL_RectEmpty(&rendererNewer)) SDL_UnionRect(&reach, &rendererNewer, &reach);
+  SDL_Rect handed;
+  if (SDL_IntersectRect(&ourNewer, &reach, &handed) != SDL_TRUE) return true;
+  if (frame_.RendererNewerMeets(handed)) {
+    if (!ReadBackRendererNewer()) return false;
+    const SDL_Rect clipped = frame_.Clip(area);
+    if (SDL_IntersectRect(&ourNewer, &clipped, &handed) != SDL_TRUE) return true;
+  }
+  SDL_RenderFlush(context_->renderer);
+  return SDL_UpdateTexture(back_, &handed, frame_.At(handed.x, handed.y), frame_.Pitch()) == 0;
+}
+
+void TSdlGfxDevice::BeforeRendererDraws(const SDL_Rect& area) {
+  if (DrawsInMemory()) HandOverOurPixelsFor(area);
+}
+
+void TSdlGfxDevice::RendererDrew(const SDL_Rect& area) {
+  if (DrawsInMemory()) frame_.RendererDrew(area);
 }
 
 bool TSdlGfxDevice::IsLost() const {
@@ -99,6 +183,13 @@ HRESULT TSdlGfxDevice::Clear(uint32_t argb) {
   const SDL_Color c = ToSdlColor(argb);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  if (DrawsInMemory()) {
+    // SDL clears to the colour mapped into the back buffer's format, which has no alpha.
+    const uint32_t pixel = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+    std::fill_n(frame_.At(0, 0), static_cast<size_t>(backW_) * static_cast<size_t>(backH_), pixel);
+    frame_.WeSetAll();
+    return S_OK;
+  }
   SDL_RenderClear(r);
   return S_OK;
 }
@@ -126,6 +217,15 @@ HRESULT TSdlGfxDevice::Present() {
   if (straight_ && output->DrawsStraightToWindow(backW_, backH_, window_->WindowOrigin())) {
     output->PresentDirect(context_->renderer);
     return S_OK;
+  }
+  if (DrawsInMemory()) {
+    if (output->TakesPixels()) {
+      if (ReadBackRendererNewer()) {
+        output->PresentPixels(frame_.At(0, 0), backW_, backH_, window_->WindowOrigin());
+      }
+      return S_OK;
+    }
+    HandOverOurPixels();
   }
   output->Present(context_->renderer, back_, backW_, backH_, window_->WindowOrigin());
   return S_OK;
@@ -231,8 +331,11 @@ HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
     drawnIndices = &fittedIndices_;
   }
   if (tex && DrawTrianglesInMemory(*drawn, *drawnIndices, tex, blend)) return S_OK;
+  const SDL_Rect reach = VertexBounds(*drawn);
+  BeforeRendererDraws(reach);
   SDL_RenderGeometry(context_->renderer, tex, drawn->data(), static_cast<int>(drawn->size()),
                      drawnIndices->data(), static_cast<int>(drawnIndices->size()));
+  RendererDrew(reach);
   return S_OK;
 }
 
@@ -241,7 +344,7 @@ bool TSdlGfxDevice::DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertice
                                           bool blend) {
   // Only SDL's software renderer keeps its texels and targets in plain memory, and only a
   // render-target texture can be read and written back as a rectangle.
-  if (!context_->softwareRaster || straight_ || !back_) return false;
+  if (!DrawsInMemory()) return false;
   if (!platform::SoftwareRendererDrawsEveryTriangle(vertices, indices)) return false;
   if (!platform::PrepareSoftTriangles(vertices, indices, texture_->Width(), texture_->Height(),
                                       backW_, backH_, blend, soft_)) {
@@ -252,11 +355,9 @@ bool TSdlGfxDevice::DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertice
   void* texels = nullptr;
   int texPitch = 0;
   if (SDL_LockTexture(texture, nullptr, &texels, &texPitch) != 0) return false;
-  const SDL_Rect& area = soft_.bounds;
-  softPixels_.resize(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
-  // Reading the target first runs every draw SDL still has queued, so the order holds.
-  if (SDL_RenderReadPixels(context_->renderer, &area, SDL_PIXELFORMAT_RGB888, softPixels_.data(),
-                           area.w * 4) != 0) {
+  const SDL_Rect area = soft_.bounds;
+  // What SDL drew where the list goes is read back first.
+  if (frame_.RendererNewerMeets(area) && !ReadBackRendererNewer()) {
     SDL_UnlockTexture(texture);
     return false;
   }
@@ -265,13 +366,15 @@ bool TSdlGfxDevice::DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertice
   source.pitch = texPitch;
   source.width = texture_->Width();
   source.height = texture_->Height();
-  platform::DrawSoftTriangles(soft_, source, blend, softPixels_.data(), area.w * 4);
+  platform::DrawSoftTriangles(soft_, source, blend, frame_.At(area.x, area.y), frame_.Pitch());
   SDL_UnlockTexture(texture);
-  return SDL_UpdateTexture(back_, &area, softPixels_.data(), area.w * 4) == 0;
+  frame_.WeDrew(area);
+  return true;
 }
 
 bool TSdlGfxDevice::ReadBackBuffer(TBitmap& out) {
   if (!Bind() || !out.SetSize(backW_, backH_)) return false;
+  if (DrawsInMemory() && !HandOverOurPixels()) return false;
   return SDL_RenderReadPixels(context_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.Pixels(),
                               backW_ * 4) == 0;
 }
