@@ -292,11 +292,63 @@ void NarrowToEdge(int64_t w, int64_t step, int64_t bias, int64_t& first, int64_t
 // x / 255 rounded down, for x in 0..255 * 255.
 inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
+bool wideTexelWalk = true;
+
+#if defined(PICTOREEL_WIDE_TEXEL_WALK)
+bool CpuWalksWide() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+// x / 255 rounded down in each 16-bit lane, x up to 255 * 255.
+__attribute__((target("avx2"))) inline __m256i Div255Wide(__m256i x) {
+  const __m256i one = _mm256_set1_epi16(1);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// s * a / 255 + d * (255 - a) / 255 in each 16-bit lane.
+__attribute__((target("avx2"))) inline __m256i BlendWide(__m256i s, __m256i d, __m256i a) {
+  const __m256i opaque = _mm256_set1_epi16(255);
+  return _mm256_add_epi16(Div255Wide(_mm256_mullo_epi16(s, a)),
+                          Div255Wide(_mm256_mullo_epi16(d, _mm256_sub_epi16(opaque, a))));
+}
+
+// The faded blend below, eight pixels at a time (AVX2); returns how many it did.
+__attribute__((target("avx2"))) int BlendFadedRunWide(const uint32_t* texels, const uint8_t* alpha,
+                                                      uint32_t* dst, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+  // Each pixel's alpha into the four bytes of its word (the shuffle works in each half).
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0, 0, 0,
+                                          0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    int64_t a8 = 0;
+    std::memcpy(&a8, alpha + i, 8);
+    // Pixels 0..3 in the low lane and 4..7 in the high one, as the unpacks below take them.
+    const __m256i a4 = _mm256_setr_epi64x(a8, 0, a8 >> 32, 0);
+    const __m256i a = _mm256_shuffle_epi8(a4, spread);
+    const __m256i low = BlendWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                  _mm256_unpacklo_epi8(a, zero));
+    const __m256i high = BlendWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                   _mm256_unpackhi_epi8(a, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_and_si256(_mm256_packus_epi16(low, high), colours));
+  }
+  return i;
+}
+#endif
+
 // A faded run: opaque texels whose alpha comes from the vertex colours, blended onto the
 // target. Each channel becomes s * a / 255 + d * (255 - a) / 255 with both quotients rounded
 // down, as SDL blends it (at a = 255 that is the texel itself); the unused top byte is 0.
 void BlendFadedRun(const uint32_t* texels, const uint8_t* alpha, uint32_t* dst, int n) {
   int i = 0;
+#if defined(PICTOREEL_WIDE_TEXEL_WALK)
+  if (wideTexelWalk && CpuWalksWide()) i = BlendFadedRunWide(texels, alpha, dst, n);
+#endif
 #if defined(__SSE2__)
   // Four pixels at a time, every channel in 16 bits: the products stay below 65536.
   const __m128i zero = _mm_setzero_si128();
@@ -365,13 +417,7 @@ void WalkTexels(TRowWalk& w, int n, uint32_t* texOut, uint8_t* alphaOut) {
   }
 }
 
-bool wideTexelWalk = true;
-
 #if defined(PICTOREEL_WIDE_TEXEL_WALK)
-bool CpuWalksWide() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
 
 // The same walk eight pixels at a time (AVX2): each lane carries its own quotient and
 // remainder, eight steps on per round. Returns how many pixels

@@ -72,8 +72,9 @@ struct TSoftTexels {
 void DrawSoftTriangles(const TSoftTriangleList& list, const TSoftTexels& texels, bool blend,
                        uint32_t* pixels, int pitch);
 
-// Whether a row's texels may be fetched eight at a time where the processor can (the
-// default), or always one by one. Both give the same bytes; tests draw both ways.
+// Whether a row's texels may be fetched, and a faded row blended, eight pixels at a time
+// where the processor can (the default), or always in the narrower ways. Both give the same
+// bytes; tests draw both ways.
 void UseWideTexelWalk(bool wide);
 
 }  // namespace platform
