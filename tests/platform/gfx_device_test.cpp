@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "model/vertex.h"
 #include "platform/app/forms.h"
@@ -147,34 +148,39 @@ TEST_F(GfxDeviceTest, StripsAreTexturedTintedTransformedAndBlendedInsideASprite)
 }
 
 TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll) {
-  // The same two frames, drawn by a device that rasterizes textured lists in its own memory
-  // and by one that leaves everything to SDL. Each step overlaps the one before, so every
-  // hand-over between the two has to come in the right order: a list without a texture and
-  // text (SDL's) over our lists and ours over them, a list away from the text whose rectangle
-  // joined with the others' covers it, SDL's draws on two sides of ours, a read of the back
-  // buffer in the middle of a frame, and a second frame drawn over the first without clearing.
+  // The same frames, drawn by a device that rasterizes textured lists in its own memory and by
+  // one that leaves everything to SDL. Each step overlaps the one before, so every hand-over
+  // between the two has to come in the right order: a list without a texture and text (SDL's)
+  // over our lists and ours over them, a list away from the text whose rectangle joined with
+  // the others' covers it, SDL's draws on two sides of ours, reads of the back buffer in the
+  // middle of a frame and after it, frames drawn over the one before without clearing, frames
+  // whose first draw is SDL's, and one SDL draws alone.
   TBitmap picture(16, 16);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       picture.SetPixel(x, y, 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x40);
     }
   }
-  struct Result {
-    TBitmap midFrame, firstBack, secondBack, window;
+  const char* const steps[] = {
+      "read in the middle of the first frame", "the first frame shown",
+      "the first frame read",                  "the second frame, over the first, shown",
+      "the second frame read",                 "a frame SDL starts, shown",
+      "a frame SDL draws alone, shown",        "ours over it without clearing, shown",
   };
+  constexpr size_t kSteps = sizeof steps / sizeof steps[0];
   const auto draw = [&](bool inMemory) {
     host.Surface().Fill(0xFF000000u);
     platform::UseFrameMemory(inMemory);
     TComPtr<IGfxDevice> d = MakeDevice();
     platform::UseFrameMemory(true);
-    Result out;
+    std::vector<TBitmap> shots;
     TComPtr<IGfxTexture> tex;
     TComPtr<IGfxSprite> sprite;
     TComPtr<IGfxFont> font;
     EXPECT_EQ(GfxCreateTextureFromBitmap(d.Get(), picture, 0, 0, tex), S_OK);
     EXPECT_EQ(GfxCreateSprite(d.Get(), sprite), S_OK);
     EXPECT_EQ(GfxCreateFont(d.Get(), -14, 700, false, "Arial", font), S_OK);
-    if (!tex || !sprite || !font) return out;
+    if (!tex || !sprite || !font) return shots;
     const TComPtr<IGfxVertexBuffer> opaque = Quad(d.Get(), 40, 30, 0xFFFFFFFFu);
     const TComPtr<IGfxVertexBuffer> tinted = Quad(d.Get(), 40, 30, 0x80FF2000u);
     const TComPtr<IGfxVertexBuffer> faded = Quad(d.Get(), 40, 30, 0xA0FFFFFFu);
@@ -187,22 +193,36 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
       d->SetStreamSource(vb.Get(), 0, sizeof(QuadVertex));
       EXPECT_EQ(d->DrawPrimitive(gfx::kPrimitiveTriangleStrip, 0, 2), S_OK);
     };
+    const auto read = [&] {
+      shots.emplace_back();
+      EXPECT_TRUE(d->ReadBackBuffer(shots.back()));
+    };
+    const auto show = [&] {
+      EXPECT_EQ(d->Present(), S_OK);
+      const TBitmap& shown = host.Surface();
+      shots.emplace_back(shown.Width(), shown.Height());
+      std::memcpy(shots.back().Pixels(), shown.Pixels(),
+                  static_cast<size_t>(shown.Width()) * static_cast<size_t>(shown.Height()) * 4);
+    };
+    const auto text = [&](int x, int y) {
+      TRect r{x, y, x, y};
+      font->DrawText("Wg", r, 0, 0xFFFFFF00u);
+    };
     d->Clear(0x00102030u);
     d->BeginScene();
     quad(opaque, tex.Get(), 5, 5);                 // ours
     sprite->Begin(gfx::kSpriteAlphaBlend);
     quad(tinted, nullptr, 20, 15);                 // SDL's, over ours
     quad(faded, tex.Get(), 30.5f, 20.25f);         // ours, blended over SDL's
-    TRect text{48, 28, 48, 28};
-    font->DrawText("Wg", text, 0, 0xFFFFFF00u);  // SDL's, over ours
+    text(48, 28);                                  // SDL's, over ours
     quad(opaque, tex.Get(), -12, 38);              // ours, away from the text: left, below
     quad(opaque, tex.Get(), 80, -20);              // and right, above it
-    EXPECT_TRUE(d->ReadBackBuffer(out.midFrame));
+    read();
     quad(faded, tex.Get(), 62, 2);                 // ours, after the read
     sprite->End();
     d->EndScene();
-    EXPECT_EQ(d->Present(), S_OK);
-    EXPECT_TRUE(d->ReadBackBuffer(out.firstBack));
+    show();
+    read();
     d->BeginScene();
     sprite->Begin(gfx::kSpriteAlphaBlend);
     quad(faded, tex.Get(), 45, 25);                // over the text of the frame before
@@ -214,31 +234,48 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     quad(faded, tex.Get(), 10, 5);
     sprite->End();
     d->EndScene();
-    EXPECT_EQ(d->Present(), S_OK);
-    EXPECT_TRUE(d->ReadBackBuffer(out.secondBack));
-    const TBitmap& shown = host.Surface();
-    out.window.SetSize(shown.Width(), shown.Height());
-    std::memcpy(out.window.Pixels(), shown.Pixels(),
-                static_cast<size_t>(shown.Width()) * static_cast<size_t>(shown.Height()) * 4);
-    return out;
+    show();
+    read();
+    d->Clear(0x00405060u);
+    d->BeginScene();
+    sprite->Begin(gfx::kSpriteAlphaBlend);
+    quad(tinted, nullptr, 20, 15);                 // SDL's first
+    quad(faded, tex.Get(), 30.5f, 20.25f);         // then ours
+    text(10, 30);
+    sprite->End();
+    d->EndScene();
+    show();
+    d->Clear(0x00607080u);
+    d->BeginScene();
+    sprite->Begin(gfx::kSpriteAlphaBlend);
+    quad(tinted, nullptr, 50, 10);                 // SDL's alone
+    text(5, 5);
+    sprite->End();
+    d->EndScene();
+    show();
+    d->BeginScene();
+    quad(opaque, tex.Get(), 40, 20);               // ours, over SDL's frame
+    d->EndScene();
+    show();
+    return shots;
   };
-  const Result sdl = draw(false);
-  const Result ours = draw(true);
-  ASSERT_EQ(sdl.window.Width(), 200);
+  const std::vector<TBitmap> sdl = draw(false);
+  const std::vector<TBitmap> ours = draw(true);
+  ASSERT_EQ(sdl.size(), kSteps);
+  ASSERT_EQ(ours.size(), kSteps);
   // The frames are not blank: the text and every list left their colours.
-  EXPECT_NE(sdl.firstBack.Pixel(75, 10), sdl.midFrame.Pixel(75, 10)) << "drawn after the read";
-  const auto same = [](const TBitmap& a, const TBitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  EXPECT_NE(sdl[2].Pixel(75, 10), sdl[0].Pixel(75, 10)) << "drawn after the read";
+  for (size_t i = 0; i < kSteps; ++i) {
+    const TBitmap& a = sdl[i];
+    const TBitmap& b = ours[i];
+    ASSERT_EQ(a.Width(), b.Width()) << steps[i];
+    ASSERT_EQ(a.Height(), b.Height()) << steps[i];
     int differ = 0;
     for (int y = 0; y < a.Height(); ++y) {
       for (int x = 0; x < a.Width(); ++x) differ += (a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFFu ? 1 : 0;
     }
-    return differ;
-  };
-  EXPECT_EQ(same(sdl.midFrame, ours.midFrame), 0) << "read in the middle of the frame";
-  EXPECT_EQ(same(sdl.firstBack, ours.firstBack), 0) << "the first frame";
-  EXPECT_EQ(same(sdl.secondBack, ours.secondBack), 0) << "the second frame, over the first";
-  EXPECT_EQ(same(sdl.window, ours.window), 0) << "what the window shows";
+    EXPECT_EQ(differ, 0) << steps[i];
+  }
 }
 
 TEST_F(GfxDeviceTest, MatrixScalesAboutItsCentreThenMoves) {

@@ -9,14 +9,18 @@
 // - inside the renderer's newer rectangle, SDL's pixels are current; outside it, ours are;
 // - outside our newer rectangle, SDL's pixels are current as well.
 // So before we draw inside the renderer's newer rectangle, it is read back; before SDL draws,
-// it gets our pixels where it needs them; a frame shown from our memory needs only what SDL
-// drew read back.
+// it gets our newer pixels from around its own newer rectangle; a frame shown from our memory
+// needs only what SDL drew read back. A frame's clear waits for the first draw: a frame of
+// placeholders SDL draws alone is cleared and shown by SDL, as if we were not there.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
+
+#include "platform/memory/large_blocks.h"
 
 namespace platform {
 
@@ -31,13 +35,19 @@ inline void UseFrameMemory(bool on) { FrameMemorySwitch() = on; }
 
 class TFrameMemory {
  public:
-  // A buffer of w x h whose pixels are all the renderer's: nothing of ours is drawn yet.
+  // A buffer of w x h whose pixels are all the renderer's: nothing of ours is drawn yet. Its
+  // memory comes with its pages present and is not filled: what it holds is never used.
   void Reset(int w, int h) {
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (count != pixels_.size()) {
+      TPixels().swap(pixels_);
+      pixels_.resize(count);
+    }
     width_ = w;
     height_ = h;
-    pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     rendererNewer_ = Whole();
     ourNewer_ = SDL_Rect{};
+    clearPending_ = false;
   }
 
   int Width() const { return width_; }
@@ -57,6 +67,26 @@ class TFrameMemory {
     return clipped;
   }
 
+  // The parts of `whole` outside `hole`, as up to four rectangles: the rows above and below
+  // the hole, and beside it to the left and right. Returns how many there are.
+  static int Around(const SDL_Rect& whole, const SDL_Rect& hole, SDL_Rect parts[4]) {
+    if (SDL_RectEmpty(&whole)) return 0;
+    SDL_Rect in;
+    if (SDL_IntersectRect(&whole, &hole, &in) != SDL_TRUE) {
+      parts[0] = whole;
+      return 1;
+    }
+    int count = 0;
+    const auto add = [&](int x, int y, int w, int h) {
+      if (w > 0 && h > 0) parts[count++] = SDL_Rect{x, y, w, h};
+    };
+    add(whole.x, whole.y, whole.w, in.y - whole.y);
+    add(whole.x, in.y + in.h, whole.w, whole.y + whole.h - (in.y + in.h));
+    add(whole.x, in.y, in.x - whole.x, in.h);
+    add(in.x + in.w, in.y, whole.x + whole.w - (in.x + in.w), in.h);
+    return count;
+  }
+
   // Where the renderer's pixels are newer than ours: read back before we draw there.
   const SDL_Rect& RendererNewer() const { return rendererNewer_; }
   // Where our pixels may be newer than the renderer's.
@@ -73,10 +103,23 @@ class TFrameMemory {
   void WeDrew(const SDL_Rect& area) { Grow(ourNewer_, area); }
   // SDL drew in `area`.
   void RendererDrew(const SDL_Rect& area) { Grow(rendererNewer_, area); }
-  // Every pixel was set in our memory: the renderer's copy counts for nothing.
-  void WeSetAll() {
+  // The frame starts cleared to `pixel`. Nothing is written yet: a frame SDL draws alone is
+  // cleared by SDL, one we draw in is filled here (Fill), whichever comes first.
+  void ClearLater(uint32_t pixel) {
+    clearPending_ = true;
+    clearPixel_ = pixel;
     rendererNewer_ = SDL_Rect{};
     ourNewer_ = Whole();
+  }
+  bool ClearPending() const { return clearPending_; }
+  uint32_t ClearPixel() const { return clearPixel_; }
+  // SDL cleared its copy: it is current wherever we have not drawn since.
+  void RendererCleared() { ourNewer_ = SDL_Rect{}; }
+  // Our memory takes the pending clear.
+  void Fill() {
+    if (!clearPending_) return;
+    std::fill(pixels_.begin(), pixels_.end(), clearPixel_);
+    clearPending_ = false;
   }
 
  private:
@@ -90,9 +133,15 @@ class TFrameMemory {
     }
   }
 
+  using TPixels = std::vector<uint32_t, TLargeArrayAllocator<uint32_t>>;
+
   int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;
+  TPixels pixels_;
   SDL_Rect rendererNewer_{}, ourNewer_{};
+  // While a clear is pending, our pixels outside the renderer's newer rectangle stand for
+  // clearPixel_ (our memory is not written).
+  bool clearPending_ = false;
+  uint32_t clearPixel_ = 0;
 };
 
 }  // namespace platform

@@ -70,6 +70,10 @@ class TSdlGfxDevice final : public IGfxDevice {
   bool HandOverOurPixels();
   // Hands over what SDL needs for a draw inside `area` (see BeforeRendererDraws).
   bool HandOverOurPixelsFor(const SDL_Rect& area);
+  // Hands over our newer pixels inside `reach` but outside SDL's newer rectangle.
+  bool HandOverOurPixelsAround(const SDL_Rect& reach);
+  // Lets SDL clear its copy when the frame's clear is still pending and SDL draws first.
+  bool RendererTakesPendingClear();
   // Draws a textured triangle list into the frame in our memory with our own rasterizer,
   // which gives SDL's pixels in a fraction of its time. False when the list is left to SDL:
   // another renderer, a frame going straight to the window, or a list SDL would draw in

@@ -86,6 +86,7 @@ bool TSdlGfxDevice::DrawsInMemory() const {
 bool TSdlGfxDevice::ReadBackRendererNewer() {
   const SDL_Rect area = frame_.RendererNewer();
   if (SDL_RectEmpty(&area)) return true;
+  frame_.Fill();  // before SDL's pixels come in over it
   // Reading runs every draw SDL still has queued first.
   if (!Bind() || SDL_RenderReadPixels(context_->renderer, &area, SDL_PIXELFORMAT_RGB888,
                                       frame_.At(area.x, area.y), frame_.Pitch()) != 0) {
@@ -95,37 +96,63 @@ bool TSdlGfxDevice::ReadBackRendererNewer() {
   return true;
 }
 
+bool TSdlGfxDevice::RendererTakesPendingClear() {
+  if (!frame_.ClearPending() || SDL_RectEmpty(&frame_.OurNewer())) return true;
+  if (!Bind()) return false;
+  // SDL clears to the frame's colour in its own copy, which then is current everywhere; its
+  // drawing state is left as it was.
+  SDL_Renderer* r = context_->renderer;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+  SDL_GetRenderDrawBlendMode(r, &mode);
+  SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha);
+  const uint32_t pixel = frame_.ClearPixel();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, static_cast<Uint8>(pixel >> 16), static_cast<Uint8>(pixel >> 8),
+                         static_cast<Uint8>(pixel), 255);
+  const bool cleared = SDL_RenderClear(r) == 0;
+  SDL_SetRenderDrawBlendMode(r, mode);
+  SDL_SetRenderDrawColor(r, red, green, blue, alpha);
+  if (cleared) frame_.RendererCleared();
+  return cleared;
+}
+
+bool TSdlGfxDevice::HandOverOurPixelsAround(const SDL_Rect& reach) {
+  if (!RendererTakesPendingClear()) return false;
+  // Inside SDL's newer rectangle its pixels are current and stay; around it, ours are current
+  // and go over where they are newer.
+  SDL_Rect parts[4];
+  const int count = platform::TFrameMemory::Around(reach, frame_.RendererNewer(), parts);
+  const SDL_Rect& ourNewer = frame_.OurNewer();
+  bool flushed = false;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect handed;
+    if (SDL_IntersectRect(&parts[i], &ourNewer, &handed) != SDL_TRUE) continue;
+    if (!flushed) {
+      SDL_RenderFlush(context_->renderer);
+      flushed = true;
+    }
+    if (SDL_UpdateTexture(back_, &handed, frame_.At(handed.x, handed.y), frame_.Pitch()) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TSdlGfxDevice::HandOverOurPixels() {
-  const SDL_Rect area = frame_.OurNewer();
-  if (SDL_RectEmpty(&area)) return true;
-  // Where SDL drew inside that rectangle since, its pixels are taken first, so that handing
-  // ours over keeps them.
-  if (frame_.RendererNewerMeets(area) && !ReadBackRendererNewer()) return false;
-  SDL_RenderFlush(context_->renderer);
-  if (SDL_UpdateTexture(back_, &area, frame_.At(area.x, area.y), frame_.Pitch()) != 0) return false;
+  if (!HandOverOurPixelsAround(frame_.OurNewer())) return false;
   frame_.HandedOver();
   return true;
 }
 
 bool TSdlGfxDevice::HandOverOurPixelsFor(const SDL_Rect& area) {
-  // SDL's pixels must be current inside the rectangle it will be newer in after this draw
-  // (its newer rectangle grown by `area`). Inside its newer rectangle they are; elsewhere our
-  // newer pixels there are handed over. Where that would reach into SDL's newer rectangle,
-  // SDL's pixels are read back first, and then only `area` needs ours.
+  // SDL's pixels must be current in the rectangle it will be newer in after this draw: its
+  // newer rectangle grown by `area`.
   SDL_Rect reach = frame_.Clip(area);
   if (SDL_RectEmpty(&reach)) return true;
-  const SDL_Rect& ourNewer = frame_.OurNewer();
   const SDL_Rect& rendererNewer = frame_.RendererNewer();
   if (!SDL_RectEmpty(&rendererNewer)) SDL_UnionRect(&reach, &rendererNewer, &reach);
-  SDL_Rect handed;
-  if (SDL_IntersectRect(&ourNewer, &reach, &handed) != SDL_TRUE) return true;
-  if (frame_.RendererNewerMeets(handed)) {
-    if (!ReadBackRendererNewer()) return false;
-    const SDL_Rect clipped = frame_.Clip(area);
-    if (SDL_IntersectRect(&ourNewer, &clipped, &handed) != SDL_TRUE) return true;
-  }
-  SDL_RenderFlush(context_->renderer);
-  return SDL_UpdateTexture(back_, &handed, frame_.At(handed.x, handed.y), frame_.Pitch()) == 0;
+  return HandOverOurPixelsAround(reach);
 }
 
 void TSdlGfxDevice::BeforeRendererDraws(const SDL_Rect& area) {
@@ -185,9 +212,7 @@ HRESULT TSdlGfxDevice::Clear(uint32_t argb) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
   if (DrawsInMemory()) {
     // SDL clears to the colour mapped into the back buffer's format, which has no alpha.
-    const uint32_t pixel = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-    std::fill_n(frame_.At(0, 0), static_cast<size_t>(backW_) * static_cast<size_t>(backH_), pixel);
-    frame_.WeSetAll();
+    frame_.ClearLater(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
     return S_OK;
   }
   SDL_RenderClear(r);
@@ -219,7 +244,8 @@ HRESULT TSdlGfxDevice::Present() {
     return S_OK;
   }
   if (DrawsInMemory()) {
-    if (output->TakesPixels()) {
+    // A frame SDL drew alone is shown from SDL's copy.
+    if (output->TakesPixels() && !frame_.ClearPending()) {
       if (ReadBackRendererNewer()) {
         output->PresentPixels(frame_.At(0, 0), backW_, backH_, window_->WindowOrigin());
       }
@@ -356,6 +382,7 @@ bool TSdlGfxDevice::DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertice
   int texPitch = 0;
   if (SDL_LockTexture(texture, nullptr, &texels, &texPitch) != 0) return false;
   const SDL_Rect area = soft_.bounds;
+  frame_.Fill();
   // What SDL drew where the list goes is read back first.
   if (frame_.RendererNewerMeets(area) && !ReadBackRendererNewer()) {
     SDL_UnlockTexture(texture);
