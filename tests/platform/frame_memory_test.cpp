@@ -1,10 +1,10 @@
 // The rectangles the device's frame memory hands over: what lies around a hole.
 
+#include "platform/gfx/frame_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/gfx/frame_memory.h"
 
 namespace {
 

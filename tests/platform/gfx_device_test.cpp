@@ -162,10 +162,14 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     }
   }
   const char* const steps[] = {
-      "read in the middle of the first frame", "the first frame shown",
-      "the first frame read",                  "the second frame, over the first, shown",
-      "the second frame read",                 "a frame SDL starts, shown",
-      "a frame SDL draws alone, shown",        "ours over it without clearing, shown",
+      "read in the middle of the first frame",
+      "the first frame shown",
+      "the first frame read",
+      "the second frame, over the first, shown",
+      "the second frame read",
+      "a frame SDL starts, shown",
+      "a frame SDL draws alone, shown",
+      "ours over it without clearing, shown",
   };
   constexpr size_t kSteps = sizeof steps / sizeof steps[0];
   const auto draw = [&](bool inMemory) {
@@ -210,23 +214,23 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     };
     d->Clear(0x00102030u);
     d->BeginScene();
-    quad(opaque, tex.Get(), 5, 5);                 // ours
+    quad(opaque, tex.Get(), 5, 5);  // ours
     sprite->Begin(gfx::kSpriteAlphaBlend);
-    quad(tinted, nullptr, 20, 15);                 // SDL's, over ours
-    quad(faded, tex.Get(), 30.5f, 20.25f);         // ours, blended over SDL's
-    text(48, 28);                                  // SDL's, over ours
-    quad(opaque, tex.Get(), -12, 38);              // ours, away from the text: left, below
-    quad(opaque, tex.Get(), 80, -20);              // and right, above it
+    quad(tinted, nullptr, 20, 15);          // SDL's, over ours
+    quad(faded, tex.Get(), 30.5f, 20.25f);  // ours, blended over SDL's
+    text(48, 28);                           // SDL's, over ours
+    quad(opaque, tex.Get(), -12, 38);       // ours, away from the text: left, below
+    quad(opaque, tex.Get(), 80, -20);       // and right, above it
     read();
-    quad(faded, tex.Get(), 62, 2);                 // ours, after the read
+    quad(faded, tex.Get(), 62, 2);  // ours, after the read
     sprite->End();
     d->EndScene();
     show();
     read();
     d->BeginScene();
     sprite->Begin(gfx::kSpriteAlphaBlend);
-    quad(faded, tex.Get(), 45, 25);                // over the text of the frame before
-    quad(tinted, nullptr, 70, 40);                 // SDL's, reaching past the buffer
+    quad(faded, tex.Get(), 45, 25);  // over the text of the frame before
+    quad(tinted, nullptr, 70, 40);   // SDL's, reaching past the buffer
     // SDL's top left and bottom right, ours between them, then ours over all three.
     quad(tinted, nullptr, -30, -20);
     quad(opaque, tex.Get(), 20, 12);
@@ -239,8 +243,8 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     d->Clear(0x00405060u);
     d->BeginScene();
     sprite->Begin(gfx::kSpriteAlphaBlend);
-    quad(tinted, nullptr, 20, 15);                 // SDL's first
-    quad(faded, tex.Get(), 30.5f, 20.25f);         // then ours
+    quad(tinted, nullptr, 20, 15);          // SDL's first
+    quad(faded, tex.Get(), 30.5f, 20.25f);  // then ours
     text(10, 30);
     sprite->End();
     d->EndScene();
@@ -248,13 +252,13 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     d->Clear(0x00607080u);
     d->BeginScene();
     sprite->Begin(gfx::kSpriteAlphaBlend);
-    quad(tinted, nullptr, 50, 10);                 // SDL's alone
+    quad(tinted, nullptr, 50, 10);  // SDL's alone
     text(5, 5);
     sprite->End();
     d->EndScene();
     show();
     d->BeginScene();
-    quad(opaque, tex.Get(), 40, 20);               // ours, over SDL's frame
+    quad(opaque, tex.Get(), 40, 20);  // ours, over SDL's frame
     d->EndScene();
     show();
     return shots;
@@ -272,7 +276,8 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     ASSERT_EQ(a.Height(), b.Height()) << steps[i];
     int differ = 0;
     for (int y = 0; y < a.Height(); ++y) {
-      for (int x = 0; x < a.Width(); ++x) differ += (a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFFu ? 1 : 0;
+      for (int x = 0; x < a.Width(); ++x)
+        differ += (a.Pixel(x, y) ^ b.Pixel(x, y)) & 0xFFFFFFu ? 1 : 0;
     }
     EXPECT_EQ(differ, 0) << steps[i];
   }

@@ -31,7 +31,9 @@ inline std::atomic<bool>& FrameMemorySwitch() {
   static std::atomic<bool> on{true};
   return on;
 }
-inline void UseFrameMemory(bool on) { FrameMemorySwitch() = on; }
+inline void UseFrameMemory(bool on) {
+  FrameMemorySwitch() = on;
+}
 
 class TFrameMemory {
  public:

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/frame_memory.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_output.h"
-#include "platform/gfx/frame_memory.h"
 #include "platform/gfx/gfx_probe.h"
 #include "platform/gfx/soft_triangles.h"
 

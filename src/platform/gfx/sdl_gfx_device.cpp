@@ -25,9 +25,7 @@ SDL_Rect VertexBounds(const std::vector<SDL_Vertex>& vertices) {
     y1 = std::max(y1, v.position.y);
   }
   // Only the target's part counts: the corners are kept well inside int.
-  const auto whole = [](float v) {
-    return static_cast<int>(std::clamp(v, -1e8f, 1e8f));
-  };
+  const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
   const int left = whole(std::floor(x0)) - 1, top = whole(std::floor(y0)) - 1;
   const int right = whole(std::ceil(x1)) + 2, bottom = whole(std::ceil(y1)) + 2;
   return SDL_Rect{left, top, right - left, bottom - top};
@@ -245,10 +243,8 @@ HRESULT TSdlGfxDevice::Present() {
   }
   if (DrawsInMemory()) {
     // A frame SDL drew alone is shown from SDL's copy.
-    if (output->TakesPixels() && !frame_.ClearPending()) {
-      if (ReadBackRendererNewer()) {
-        output->PresentPixels(frame_.At(0, 0), backW_, backH_, window_->WindowOrigin());
-      }
+    if (output->TakesPixels() && !frame_.ClearPending() && ReadBackRendererNewer()) {
+      output->PresentPixels(frame_.At(0, 0), backW_, backH_, window_->WindowOrigin());
       return S_OK;
     }
     HandOverOurPixels();

@@ -325,10 +325,11 @@ __attribute__((target("avx2"))) int BlendFadedRunWide(const uint32_t* texels, co
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    int64_t a8 = 0;
+    uint64_t a8 = 0;
     std::memcpy(&a8, alpha + i, 8);
     // Pixels 0..3 in the low lane and 4..7 in the high one, as the unpacks below take them.
-    const __m256i a4 = _mm256_setr_epi64x(a8, 0, a8 >> 32, 0);
+    const __m256i a4 = _mm256_setr_epi64x(static_cast<long long>(a8 & 0xFFFFFFFFu), 0,
+                                          static_cast<long long>(a8 >> 32), 0);
     const __m256i a = _mm256_shuffle_epi8(a4, spread);
     const __m256i low = BlendWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
                                   _mm256_unpacklo_epi8(a, zero));
@@ -418,7 +419,6 @@ void WalkTexels(TRowWalk& w, int n, uint32_t* texOut, uint8_t* alphaOut) {
 }
 
 #if defined(PICTOREEL_WIDE_TEXEL_WALK)
-
 // The same walk eight pixels at a time (AVX2): each lane carries its own quotient and
 // remainder, eight steps on per round. Returns how many pixels
 // it did (a multiple of eight, 0 when the numbers do not fit its 32-bit lanes); the walk
