@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -190,9 +192,22 @@ void TWorkerPool::Work(const std::shared_ptr<TShared>& shared, size_t slot) {
 }
 
 void TWorkerPool::WorkSpare(const std::shared_ptr<TShared>& shared) {
+  // What a new thread sets up the first time it needs it (its thread-local storage, its malloc
+  // arena, the stack pages a decode uses) may take the process's memory-map lock. It is done
+  // here, before the idle class: a thread of that class that a busy machine stops while it
+  // holds the lock stalls every thread that maps memory for as long as the machine stays
+  // busy (measured: a worker waited a second for the spare's start beside two busy programs).
+  onSpareWorker = true;
+  if (void* block = std::malloc(size_t{64} << 10)) {
+    std::memset(block, 0, size_t{64} << 10);
+    std::free(block);
+  }
+  {
+    volatile char stack[size_t{256} << 10];
+    for (size_t i = 0; i < sizeof stack; i += 4096) stack[i] = 0;
+  }
   // Without the idle class the spare would take time from the window thread: it takes no job.
   if (!RunOnlyOnIdleTime()) return;
-  onSpareWorker = true;
   std::unique_lock lock(shared->mutex);
   bool waited = false;
   while (!shared->stopping) {
