@@ -148,11 +148,11 @@ TEST_F(GfxDeviceTest, StripsAreTexturedTintedTransformedAndBlendedInsideASprite)
 }
 
 TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll) {
-  // The same frames, drawn by a device that rasterizes textured lists in its own memory and by
+  // The same frames, drawn by a device that rasterizes triangle lists in its own memory and by
   // one that leaves everything to SDL. Each step overlaps the one before, so every hand-over
-  // between the two has to come in the right order: a list without a texture and text (SDL's)
-  // over our lists and ours over them, a list away from the text whose rectangle joined with
-  // the others' covers it, SDL's draws on two sides of ours, reads of the back buffer in the
+  // between the two has to come in the right order: an upright rectangle of one colour and text
+  // (SDL's) over our lists and ours over them, a list away from the text whose rectangle joined
+  // with the others' covers it, SDL's draws on two sides of ours, reads of the back buffer in the
   // middle of a frame and after it, frames drawn over the one before without clearing, frames
   // whose first draw is SDL's, and one SDL draws alone.
   TBitmap picture(16, 16);
@@ -188,6 +188,20 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     const TComPtr<IGfxVertexBuffer> opaque = Quad(d.Get(), 40, 30, 0xFFFFFFFFu);
     const TComPtr<IGfxVertexBuffer> tinted = Quad(d.Get(), 40, 30, 0x80FF2000u);
     const TComPtr<IGfxVertexBuffer> faded = Quad(d.Get(), 40, 30, 0xA0FFFFFFu);
+    // The reflection of a picture not loaded yet: skewed, without a texture, fading out.
+    TComPtr<IGfxVertexBuffer> fading;
+    {
+      EXPECT_EQ(d->CreateVertexBuffer(sizeof(VertexBlock), fading), S_OK);
+      VertexBlock block{};
+      block[0] = {0, 0, 0, 0xC0FFFFFFu, 0, 0};
+      block[1] = {36, 5, 0, 0xC0FFFFFFu, 1, 0};
+      block[2] = {0, 25, 0, 0x00FFFFFFu, 0, 1};
+      block[3] = {36, 30, 0, 0x00FFFFFFu, 1, 1};
+      void* data = nullptr;
+      EXPECT_EQ(fading->Lock(0, 0, &data), S_OK);
+      if (data) std::memcpy(data, block.data(), sizeof block);
+      fading->Unlock();
+    }
     const auto quad = [&](const TComPtr<IGfxVertexBuffer>& vb, IGfxTexture* t, float x, float y) {
       TGfxMatrix world;
       const TGfxVector2 move{x, y};
@@ -221,6 +235,7 @@ TEST_F(GfxDeviceTest, FramesMixingOurListsWithSdlsDrawsComeOutAsSdlDrawsThemAll)
     text(48, 28);                           // SDL's, over ours
     quad(opaque, tex.Get(), -12, 38);       // ours, away from the text: left, below
     quad(opaque, tex.Get(), 80, -20);       // and right, above it
+    quad(fading, nullptr, 12.5f, 22);       // ours without a texture, over both
     read();
     quad(faded, tex.Get(), 62, 2);  // ours, after the read
     sprite->End();

@@ -66,12 +66,17 @@ class SdlSoftware {
     return out;
   }
 
-  // Our rasterizer draws the list on the same background.
+  // Our rasterizer draws the list on the same background, with the texture or without one
+  // (then with the unused top byte set, as BySdl reads the colours back).
   std::vector<uint32_t> Ours(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx,
-                             bool blend, bool* prepared) {
+                             bool blend, bool* prepared, bool textured = true) {
     std::vector<uint32_t> out = background_;
     platform::TSoftTriangleList list;
-    *prepared = platform::PrepareSoftTriangles(v, idx, texW_, texH_, kTargetW, kTargetH, blend, list);
+    *prepared = platform::PrepareSoftTriangles(v, idx, textured ? texW_ : 0, textured ? texH_ : 0,
+                                               kTargetW, kTargetH, blend, list);
+    if (!textured) {
+      for (uint32_t& p : out) p |= 0xFF000000u;
+    }
     if (!*prepared || list.triangles.empty()) return out;
     const SDL_Rect& b = list.bounds;
     std::vector<uint32_t> area(static_cast<size_t>(b.w) * b.h);
@@ -90,6 +95,9 @@ class SdlSoftware {
     for (int y = 0; y < b.h; ++y) {
       std::memcpy(&out[static_cast<size_t>(b.y + y) * kTargetW + b.x], &area[static_cast<size_t>(y) * b.w],
                   static_cast<size_t>(b.w) * 4);
+    }
+    if (!textured) {
+      for (uint32_t& p : out) p |= 0xFF000000u;
     }
     return out;
   }
@@ -261,6 +269,92 @@ TEST(SoftTrianglesTest, FadedListsGiveTheBytesSdlGives) {
     ASSERT_EQ(CountDifferences(sdl.BySdl(v, idx, true), ours, &first), 0)
         << "round " << round << ": " << first;
   }
+}
+
+TEST(SoftTrianglesTest, ListsWithoutATextureGiveTheBytesSdlGives) {
+  // A picture not loaded yet is drawn as a white quad with a fading reflection, without a
+  // texture; the same lists, lists of one colour and of a colour per corner, blended and not.
+  const SDL_Color white{255, 255, 255, 255};
+  const SDL_Color half{255, 255, 255, 128};
+  const SDL_Color clear{255, 255, 255, 0};
+  struct Case {
+    const char* what;
+    std::vector<SDL_Vertex> v;
+    bool blend;
+  } cases[] = {
+      {"a skewed white quad", {V(20, 10, 0, 0), V(20, 100, 0, 0), V(70, 25, 0, 0), V(70, 85, 0, 0)}, false},
+      {"its reflection fading to nothing",
+       {V(20.5f, 60.25f, 0, 0, half), V(20.5f, 110.75f, 0, 0, clear), V(130.2f, 60.9f, 0, 0, half),
+        V(130.2f, 115.1f, 0, 0, clear)},
+       true},
+      {"a colour per corner, counter-clockwise, blended",
+       {V(140, 20, 0, 0, {200, 10, 90, 40}), V(10, 25, 0, 0, {0, 255, 30, 250}),
+        V(140, 90, 0, 0, {60, 60, 255, 0}), V(10, 80, 0, 0, {255, 128, 1, 129})},
+       true},
+      {"a colour per corner, not blended",
+       {V(5, 5, 0, 0, {200, 10, 90, 40}), V(150, 30, 0, 0, {0, 255, 30, 250}),
+        V(40, 110, 0, 0, {60, 60, 255, 0})},
+       false},
+      {"one colour with alpha, blended, with texture coordinates out of range",
+       {V(5, 5, 3, -2, {90, 20, 200, 77}), V(150, 30, 1, 0, {90, 20, 200, 77}),
+        V(40, 110, 0.5f, 9, {90, 20, 200, 77})},
+       true},
+      {"running off every edge of the target",
+       {V(-40, -30, 0, 0, half), V(200, -10, 0, 0, white), V(-20, 170, 0, 0, clear),
+        V(220, 150, 0, 0, half)},
+       true},
+  };
+  std::mt19937 random(1712);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SdlSoftware sdl(1, 1);
+    ASSERT_TRUE(sdl.Ready()) << SDL_GetError();
+    sdl.Fill(random);
+    const std::vector<int> idx = Strip(c.v.size());
+    bool prepared = false;
+    const std::vector<uint32_t> ours = sdl.Ours(c.v, idx, c.blend, &prepared, false);
+    ASSERT_TRUE(prepared);
+    std::string first;
+    EXPECT_EQ(CountDifferences(sdl.BySdl(c.v, idx, c.blend, false), ours, &first), 0) << first;
+  }
+
+  std::uniform_real_distribution<float> coord(-30.0f, 190.0f);
+  std::uniform_int_distribution<int> byte(0, 255);
+  int drawnLists = 0;
+  for (int round = 0; round < 300; ++round) {
+    SdlSoftware sdl(1, 1);
+    ASSERT_TRUE(sdl.Ready()) << SDL_GetError();
+    sdl.Fill(random);
+    const auto colour = [&] {
+      return SDL_Color{static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random)),
+                       static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random))};
+    };
+    // One colour for the list, white with an alpha per corner, or any colour per corner.
+    const SDL_Color one = colour();
+    std::vector<SDL_Vertex> v;
+    for (int i = 0; i < 3 + round % 6; ++i) {
+      float x = coord(random), y = coord(random);
+      if (round % 5 == 1) {
+        x = static_cast<float>(static_cast<int>(x));
+        y = static_cast<float>(static_cast<int>(y)) + 0.5f;
+      }
+      SDL_Color c = one;
+      if (round % 3 == 1) c = SDL_Color{255, 255, 255, static_cast<Uint8>(byte(random))};
+      if (round % 3 == 2) c = colour();
+      v.push_back(V(x, y, 0, 0, c));
+    }
+    const bool blend = round % 2 == 1;
+    const std::vector<int> idx = Strip(v.size());
+    if (!platform::SoftwareRendererDrawsEveryTriangle(v, idx)) continue;
+    bool prepared = false;
+    const std::vector<uint32_t> ours = sdl.Ours(v, idx, blend, &prepared, false);
+    ASSERT_TRUE(prepared) << "round " << round;
+    std::string first;
+    ASSERT_EQ(CountDifferences(sdl.BySdl(v, idx, blend, false), ours, &first), 0)
+        << "round " << round << ": " << first;
+    ++drawnLists;
+  }
+  EXPECT_GT(drawnLists, 250);
 }
 
 TEST(SoftTrianglesTest, ListsThatBlendingCannotChangeFillTheSameWithoutIt) {

@@ -74,10 +74,10 @@ class TSdlGfxDevice final : public IGfxDevice {
   bool HandOverOurPixelsAround(const SDL_Rect& reach);
   // Lets SDL clear its copy when the frame's clear is still pending and SDL draws first.
   bool RendererTakesPendingClear();
-  // Draws a textured triangle list into the frame in our memory with our own rasterizer,
-  // which gives SDL's pixels in a fraction of its time. False when the list is left to SDL:
-  // another renderer, a frame going straight to the window, or a list SDL would draw in
-  // another way.
+  // Draws a triangle list, textured or filled with its corners' colours, into the frame in our
+  // memory with our own rasterizer, which gives SDL's pixels in a fraction of its time. False
+  // when the list is left to SDL: another renderer, a frame going straight to the window, or a
+  // list SDL would draw in another way.
   bool DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertices,
                              const std::vector<int>& indices, SDL_Texture* texture, bool blend);
 

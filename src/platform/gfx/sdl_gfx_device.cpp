@@ -352,7 +352,7 @@ HRESULT TSdlGfxDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
     drawn = &fitted_;
     drawnIndices = &fittedIndices_;
   }
-  if (tex && DrawTrianglesInMemory(*drawn, *drawnIndices, tex, blend)) return S_OK;
+  if (DrawTrianglesInMemory(*drawn, *drawnIndices, tex, blend)) return S_OK;
   const SDL_Rect reach = VertexBounds(*drawn);
   BeforeRendererDraws(reach);
   SDL_RenderGeometry(context_->renderer, tex, drawn->data(), static_cast<int>(drawn->size()),
@@ -368,29 +368,35 @@ bool TSdlGfxDevice::DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertice
   // render-target texture can be read and written back as a rectangle.
   if (!DrawsInMemory()) return false;
   if (!platform::SoftwareRendererDrawsEveryTriangle(vertices, indices)) return false;
-  if (!platform::PrepareSoftTriangles(vertices, indices, texture_->Width(), texture_->Height(),
-                                      backW_, backH_, blend, soft_)) {
+  // Without a texture (a picture not loaded yet) the corners' colours fill the list.
+  const int texW = texture ? static_cast<int>(texture_->Width()) : 0;
+  const int texH = texture ? static_cast<int>(texture_->Height()) : 0;
+  if (!platform::PrepareSoftTriangles(vertices, indices, texW, texH, backW_, backH_, blend,
+                                      soft_)) {
     return false;
   }
   if (soft_.triangles.empty()) return true;  // SDL would draw nothing either
   // The software renderer lends a streaming texture's own pixels.
   void* texels = nullptr;
   int texPitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &texels, &texPitch) != 0) return false;
+  if (texture && SDL_LockTexture(texture, nullptr, &texels, &texPitch) != 0) return false;
+  const auto unlock = [texture] {
+    if (texture) SDL_UnlockTexture(texture);
+  };
   const SDL_Rect area = soft_.bounds;
   frame_.Fill();
   // What SDL drew where the list goes is read back first.
   if (frame_.RendererNewerMeets(area) && !ReadBackRendererNewer()) {
-    SDL_UnlockTexture(texture);
+    unlock();
     return false;
   }
   platform::TSoftTexels source;
   source.pixels = static_cast<const uint32_t*>(texels);
   source.pitch = texPitch;
-  source.width = texture_->Width();
-  source.height = texture_->Height();
+  source.width = texW;
+  source.height = texH;
   platform::DrawSoftTriangles(soft_, source, blend, frame_.At(area.x, area.y), frame_.Pitch());
-  SDL_UnlockTexture(texture);
+  unlock();
   frame_.WeDrew(area);
   return true;
 }

@@ -1,6 +1,7 @@
-// Textured triangles in memory, as SDL's software renderer draws them.
+// Triangles in memory, as SDL's software renderer draws them.
 //
-// The set-up below follows SDL 2.26's SW_QueueGeometry and SDL_SW_BlitTriangle step by step
+// The set-up below follows SDL 2.26's SW_QueueGeometry, SDL_SW_BlitTriangle and
+// SDL_SW_FillTriangle step by step
 // (its fixed point has one fractional bit), so that every covered pixel, texel and colour
 // comes out the same; only the per-pixel divisions are replaced by quotients carried along
 // the row.
@@ -156,9 +157,16 @@ bool PrepareSoftTriangles(const std::vector<SDL_Vertex>& vertices, const std::ve
   out.triangles.clear();
   out.bounds = SDL_Rect{0, 0, 0, 0};
   if (indices.size() % 3 != 0 || vertices.size() < 3) return false;
+  // Without a texture SDL neither checks nor uses the texture coordinates.
+  const bool textured = texW > 0 || texH > 0;
+#if !defined(PICTOREEL_WIDE_TEXEL_WALK)
+  // Blended fills are reproduced as SDL's blitter blends on x86 processors only.
+  if (!textured && blend) return false;
+#endif
+  out.textured = textured;
   for (const SDL_Vertex& v : vertices) {
     const float u = v.tex_coord.x, t = v.tex_coord.y;
-    if (!(u >= 0.0f && u <= 1.0f && t >= 0.0f && t <= 1.0f)) return false;
+    if (textured && !(u >= 0.0f && u <= 1.0f && t >= 0.0f && t <= 1.0f)) return false;
     if (!(std::fabs(v.position.x) < 1e8f && std::fabs(v.position.y) < 1e8f)) return false;
   }
   for (int i : indices) {
@@ -173,8 +181,8 @@ bool PrepareSoftTriangles(const std::vector<SDL_Vertex>& vertices, const std::ve
     for (int k = 0; k < 3; ++k) {
       const SDL_Vertex& v = vertices[indices[i + k]];
       // SW_QueueGeometry: texels and pixels truncated to int, pixels then in fixed point.
-      s[k].x = static_cast<int>(v.tex_coord.x * static_cast<float>(texW));
-      s[k].y = static_cast<int>(v.tex_coord.y * static_cast<float>(texH));
+      s[k].x = textured ? static_cast<int>(v.tex_coord.x * static_cast<float>(texW)) : 0;
+      s[k].y = textured ? static_cast<int>(v.tex_coord.y * static_cast<float>(texH)) : 0;
       d[k].x = int64_t{static_cast<int>(v.position.x)} * kFixedOne;
       d[k].y = int64_t{static_cast<int>(v.position.y)} * kFixedOne;
       col[k] = v.color;
@@ -638,6 +646,111 @@ void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixel
   }
 }
 
+// A filled run blended onto the target as SDL's blit of a surface with an alpha channel
+// blends it: each channel becomes (s * a >> 8) + (d * (255 - a) >> 8), except that a = 0
+// leaves the pixel and a = 255 copies the colour.
+void BlendFilledRun(const uint32_t* colours, const uint8_t* alpha, uint32_t* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t a = alpha[i];
+    if (a == 0) continue;
+    const uint32_t s = colours[i];
+    if (a == 255) {
+      dst[i] = s;
+      continue;
+    }
+    const uint32_t d = dst[i], rest = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      out |= ((((s >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * rest >> 8)) << shift;
+    }
+    dst[i] = out;
+  }
+}
+
+// A triangle without a texture, as SDL_SW_FillTriangle fills it: each covered pixel takes
+// the corners' colour interpolated. Unblended, the colour is written as it is (its alpha
+// dropped); blended, SDL fills a passing surface with the colours and their alphas and blits
+// it onto the target, which gives each channel s * a / 255 + d * (255 - a) / 255, as a faded
+// run does, and leaves the pixels the triangle does not cover as they were.
+template <bool kUniform, bool kBlend>
+void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rect& bounds) {
+  const int64_t area = t.area;
+  const auto colorStep = [&](int c0, int c1, int c2) {
+    return SplitStep(int64_t{t.stepW0X} * c0 + int64_t{t.stepW1X} * c1 + int64_t{t.stepW2X} * c2,
+                     area);
+  };
+  TStep dr, dg, db, da;
+  if constexpr (!kUniform) {
+    dr = colorStep(t.c0.r, t.c1.r, t.c2.r);
+    dg = colorStep(t.c0.g, t.c1.g, t.c2.g);
+    db = colorStep(t.c0.b, t.c1.b, t.c2.b);
+    da = colorStep(t.c0.a, t.c1.a, t.c2.a);
+  }
+  const uint32_t one =
+      (uint32_t{t.c0.r} << 16) | (uint32_t{t.c0.g} << 8) | uint32_t{t.c0.b};
+  auto* dstBase = reinterpret_cast<uint8_t*>(pixels);
+  constexpr int kStretch = 64;
+  uint32_t colourRun[kStretch];
+  uint8_t alphaRun[kStretch];
+  if constexpr (kUniform && kBlend) {
+    std::fill(colourRun, colourRun + kStretch, one);
+    std::memset(alphaRun, t.c0.a, kStretch);
+  }
+  int64_t w0Row = t.w0, w1Row = t.w1, w2Row = t.w2;
+  for (int y = 0; y < t.box.h; ++y, w0Row += t.stepW0Y, w1Row += t.stepW1Y, w2Row += t.stepW2Y) {
+    int64_t first = 0, last = t.box.w;
+    NarrowToEdge(w0Row, t.stepW0X, t.bias0, first, last);
+    NarrowToEdge(w1Row, t.stepW1X, t.bias1, first, last);
+    NarrowToEdge(w2Row, t.stepW2X, t.bias2, first, last);
+    if (first >= last) continue;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + int64_t{t.box.y + y - bounds.y} * pitch) +
+                (t.box.x - bounds.x);
+    if constexpr (kUniform && !kBlend) {
+      std::fill(dst + first, dst + last, one);
+      continue;
+    }
+    TCarried r, g, b, a;
+    if constexpr (!kUniform) {
+      const int64_t w0 = w0Row + first * t.stepW0X;
+      const int64_t w1 = w1Row + first * t.stepW1X;
+      const int64_t w2 = w2Row + first * t.stepW2X;
+      r.Start(w0 * t.c0.r + w1 * t.c1.r + w2 * t.c2.r, area);
+      g.Start(w0 * t.c0.g + w1 * t.c1.g + w2 * t.c2.g, area);
+      b.Start(w0 * t.c0.b + w1 * t.c1.b + w2 * t.c2.b, area);
+      a.Start(w0 * t.c0.a + w1 * t.c1.a + w2 * t.c2.a, area);
+    }
+    for (int64_t x = first; x < last;) {
+      const int n = static_cast<int>(std::min<int64_t>(kStretch, last - x));
+      if constexpr (!kUniform) {
+        for (int i = 0; i < n; ++i) {
+          colourRun[i] = static_cast<uint32_t>((r.quotient << 16) | (g.quotient << 8) | b.quotient);
+          if constexpr (kBlend) alphaRun[i] = static_cast<uint8_t>(a.quotient);
+          r.Advance(dr, area);
+          g.Advance(dg, area);
+          b.Advance(db, area);
+          if constexpr (kBlend) a.Advance(da, area);
+        }
+      }
+      if constexpr (kBlend) {
+        BlendFilledRun(colourRun, alphaRun, dst + x, n);
+      } else {
+        std::memcpy(dst + x, colourRun, static_cast<size_t>(n) * 4);
+      }
+      x += n;
+    }
+  }
+}
+
+void FillOne(const TSoftTriangle& t, bool blend, uint32_t* pixels, int pitch,
+             const SDL_Rect& bounds) {
+  if (t.uniform) {
+    return blend ? FillRows<true, true>(t, pixels, pitch, bounds)
+                 : FillRows<true, false>(t, pixels, pitch, bounds);
+  }
+  return blend ? FillRows<false, true>(t, pixels, pitch, bounds)
+               : FillRows<false, false>(t, pixels, pitch, bounds);
+}
+
 template <bool kUniform, bool kVaryRgb>
 void DrawBlended(const TSoftTriangle& t, const TSoftTexels& texels, bool blend, uint32_t* pixels,
                  int pitch, const SDL_Rect& bounds) {
@@ -670,6 +783,10 @@ void UseWideTexelWalk(bool wide) { wideTexelWalk = wide; }
 
 void DrawSoftTriangles(const TSoftTriangleList& list, const TSoftTexels& texels, bool blend,
                        uint32_t* pixels, int pitch) {
+  if (!list.textured) {
+    for (const TSoftTriangle& t : list.triangles) FillOne(t, blend, pixels, pitch, list.bounds);
+    return;
+  }
   if (!texels.pixels || texels.pitch < texels.width * 4 || texels.width <= 0 ||
       texels.height <= 0) {
     return;

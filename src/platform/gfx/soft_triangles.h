@@ -1,6 +1,6 @@
 #pragma once
-// Textured triangles drawn into memory with the same integer arithmetic as SDL's software
-// renderer (SDL 2.26), pixel for pixel, only faster.
+// Triangles drawn into memory with the same integer arithmetic as SDL's software renderer
+// (SDL 2.26), pixel for pixel, only faster.
 //
 // SDL's software rasterizer works each pixel out from scratch: it divides the barycentric
 // sums by the triangle's area for the texel (two 64-bit divisions) and, where the vertex
@@ -45,17 +45,19 @@ struct TSoftTriangle {
   bool modulateColor = false, modulateAlpha = false;
 };
 
-// A list of textured triangles prepared for drawing: the triangles in order and the
-// target rectangle they may change.
+// A list of triangles prepared for drawing: the triangles in order and the target rectangle
+// they may change.
 struct TSoftTriangleList {
   std::vector<TSoftTriangle> triangles;
   SDL_Rect bounds{};  // empty when nothing is drawn
+  bool textured = true;  // false: filled with the corners' colours
 };
 
-// Sets the list up as SDL's software renderer would for a texture of texW x texH drawn
-// on a target of targetW x targetH with the given blending. False when SDL would refuse
-// the list (texture coordinates outside 0..1, a bad index) or when its fixed point would
-// overflow; the caller then leaves the list to SDL.
+// Sets the list up as SDL's software renderer would for a texture of texW x texH (0 x 0: no
+// texture, the corners' colours fill the triangles) drawn on a target of targetW x targetH
+// with the given blending. False when SDL would refuse the list (texture coordinates outside
+// 0..1 with a texture, a bad index) or when its fixed point would overflow; the caller then
+// leaves the list to SDL.
 bool PrepareSoftTriangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                           int texW, int texH, int targetW, int targetH, bool blend,
                           TSoftTriangleList& out);
@@ -68,7 +70,8 @@ struct TSoftTexels {
 };
 
 // Draws the prepared triangles into `pixels`, which hold the target rectangle `list.bounds`
-// (SDL_PIXELFORMAT_RGB888, `pitch` bytes a row).
+// (SDL_PIXELFORMAT_RGB888, `pitch` bytes a row). `texels` are not read for a list without a
+// texture.
 void DrawSoftTriangles(const TSoftTriangleList& list, const TSoftTexels& texels, bool blend,
                        uint32_t* pixels, int pitch);
 
