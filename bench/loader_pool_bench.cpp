@@ -6,7 +6,8 @@
 // DCT scale covering the carousel's picture cell (what the loader needs for a picture beside the
 // selected one). The loader runs under ilLoadAll on a headless window whose manual clock follows
 // real time, so that the arrangement timer ticks and frames are drawn while pictures arrive, as
-// in the viewer.
+// in the viewer on a 60 Hz display (PICTOREEL_BENCH_HZ=0: a frame on every tick, as without
+// a display).
 //
 // Counters: limit_s (the loop), load_s (showing the carousel until every entry has arrived),
 // ratio (load_s / limit_s), workers_limit_s and workers_ratio (the same loop on as many threads
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -157,6 +159,8 @@ class LiveCarousel {
  public:
   LiveCarousel(TPictoreelImageLoading loading, int workers) {
     host_.Attach(form_);
+    const char* hz = std::getenv("PICTOREEL_BENCH_HZ");
+    host_.Output().SetRefreshRate(hz ? std::atoi(hz) : 60);
     form_.SetBounds(0, 0, kViewWidth, kViewHeight);
     form_.CreateMainWindow();
     app_.RunStartupList();

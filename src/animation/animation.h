@@ -37,6 +37,8 @@ class TPictoreelAnimation : public TPictoreelRender {
   bool SkipDrawing = false;
   // A frame was stepped without being drawn since the last one drawn.
   bool FramePending = false;
+  // The display refresh (counted from the clock's start) in which a tick last drew a frame.
+  int64_t FrameRefresh = -1;
 
  protected:
   void Paint() override;

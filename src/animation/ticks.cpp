@@ -1,5 +1,7 @@
 // The arrangement timers' ticks: each runs the steps the time since the previous tick calls
-// for, then draws one frame, as 10 ms ticks would leave it.
+// for, then draws one frame, as 10 ms ticks would leave it. On a display, a frame is presented
+// at its next refresh and a present waits for it: of the ticks within one refresh, only the
+// first draws, and the next refresh's frame shows where the others' steps reached.
 
 #include "animation/animation.h"
 #include "platform/app/application.h"
@@ -16,6 +18,13 @@ void TPictoreelAnimation::RunTimerSteps(TTimer& timer, void (TPictoreelAnimation
   const double start = stats.Now();
   const long framesBefore = FramesDrawn;
   const int steps = timer.StepsDue();
+  const int refreshRate = Device ? Device->RefreshRate() : 0;
+  const int64_t refresh =
+      refreshRate > 0
+          ? static_cast<int64_t>(TApplication::Instance().Clock().NowMs() *
+                                 static_cast<uint64_t>(refreshRate) / 1000)
+          : -1;
+  const bool refreshHasFrame = refresh >= 0 && refresh == FrameRefresh;
   for (int k = 0; k < steps; ++k) {
     if (IsDestroying() || !timer.Enabled()) break;
     // A step that brings the carousel to rest draws nothing, so its own last changes never
@@ -25,14 +34,19 @@ void TPictoreelAnimation::RunTimerSteps(TTimer& timer, void (TPictoreelAnimation
       DrawPendingFrame();
     }
     // Only the last step draws; the others do everything else a tick does.
-    SkipDrawing = k + 1 < steps;
+    SkipDrawing = refreshHasFrame || k + 1 < steps;
     (this->*tick)();
   }
   SkipDrawing = false;
   // The run ended at rest after steps that were not drawn: the place they reached is
-  // drawn once, as it stands.
-  DrawPendingFrame();
-  if (FramesDrawn != framesBefore) stats.FrameDrawn(start, steps);
+  // drawn once, as it stands. While the motion goes on, the next refresh's tick draws it.
+  if (!refreshHasFrame || !timer.Enabled() || (AtRest && ZoomAtRest && FlipAtRest)) {
+    DrawPendingFrame();
+  }
+  if (FramesDrawn != framesBefore) {
+    stats.FrameDrawn(start, steps);
+    FrameRefresh = refresh;
+  }
   // The window in view may have moved with the tick (a property, a resize): the loader
   // hands out work for it. Cheap when nothing changed.
   if (!IsDestroying()) FeedLoader();

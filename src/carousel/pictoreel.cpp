@@ -278,5 +278,7 @@ void TPictoreel::ScrollBarChanged() {
 bool TPictoreel::IdleTickIsVoid() {
   if (IsDestroying()) return true;
   if (typeid(*this) != typeid(TPictoreel)) return false;
+  // A tick draws a frame that waited for the display's next refresh.
+  if (FramePending) return false;
   return TickChangesNothing();
 }

@@ -149,6 +149,55 @@ TEST_F(LateTicksTest, ASlideThatEndsWithinALateTickLeavesTheFrameOfTenMillisecon
   }
 }
 
+TEST_F(LateTicksTest, OnADisplayEachRefreshGetsOneFrameAndTheMotionIsUnchanged) {
+  // On a display a frame waits for the next refresh: of the 10 ms ticks within one refresh
+  // only the first draws. The motion passes through the same states, comes to rest after the
+  // same steps and leaves the frame it leaves without a display. Displays of several rates,
+  // so that rest falls at different places within a refresh.
+  const auto screen = [&] {
+    const TBitmap& surface = host.Surface();
+    return std::vector<uint32_t>(surface.Pixels(),
+                                 surface.Pixels() + size_t(surface.Width()) * surface.Height());
+  };
+  const Motion motions[] = {
+      {"carousel slide", amCarousel, [](TPictoreel& p) { p.SelectImage(3); }},
+      {"rolodex turn", amRoloDex, [](TPictoreel& p) { p.SelectImage(2); }},
+      {"book turn", amBook, [](TPictoreel& p) { p.SelectImage(1); }},
+      {"zoom", amImageBandLeft, [](TPictoreel& p) { p.ToggleZoom(); }},
+  };
+  for (const Motion& m : motions) {
+    const auto reference = Reference(m.mode, [&] { m.action(*c); });
+    ASSERT_TRUE(Idle()) << m.name;
+    const std::vector<uint32_t> atRest = screen();
+    for (const int rate : {48, 60, 75}) {
+      SCOPED_TRACE(std::string(m.name) + " at " + std::to_string(rate) + " Hz");
+      Fresh(m.mode);
+      host.Output().SetRefreshRate(rate);
+      m.action(*c);
+      int ticks = 0, frames = 0;
+      int64_t lastRefresh = -1;
+      while (!Idle() && ticks < 5000) {
+        const int presents = host.Output().Presents();
+        Tick();
+        ++ticks;
+        ASSERT_EQ(State(), reference[static_cast<size_t>(ticks)]) << "after " << ticks << " steps";
+        if (host.Output().Presents() == presents) continue;
+        ++frames;
+        const auto refresh = static_cast<int64_t>(App().Clock().NowMs() * rate / 1000);
+        // The frame of rest is drawn whatever the refresh.
+        if (!Idle()) EXPECT_NE(refresh, lastRefresh) << "two frames in one refresh, tick " << ticks;
+        lastRefresh = refresh;
+      }
+      host.Output().SetRefreshRate(0);
+      EXPECT_FALSE(c->FramePending) << "the place of rest is drawn";
+      EXPECT_EQ(ticks, restSteps);
+      EXPECT_LE(frames, ticks * rate / 100 + 2);
+      EXPECT_GE(frames, ticks * rate / 100 - 1);
+      EXPECT_TRUE(screen() == atRest) << "the window shows the frame it shows without a display";
+    }
+  }
+}
+
 TEST_F(LateTicksTest, TheLastStepsOfALateTickAreDrawnAlthoughTheyEndAtRest) {
   // Where no step can be tried ahead (here the rolodex), a late tick that ends at rest
   // draws the place its steps reached.

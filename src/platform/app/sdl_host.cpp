@@ -121,6 +121,15 @@ class TSdlWindowOutput final : public TGfxOutput {
     int ow = 0, oh = 0;
     return SDL_GetRendererOutputSize(host_.renderer_, &ow, &oh) == 0 && ow == w && oh == h;
   }
+  // The window's display, or the common 60 Hz when it does not tell.
+  int RefreshRate() const override {
+    SDL_DisplayMode mode{};
+    if (host_.window_ && SDL_GetWindowDisplayMode(host_.window_, &mode) == 0 &&
+        mode.refresh_rate > 0) {
+      return mode.refresh_rate;
+    }
+    return 60;
+  }
   void PresentDirect(SDL_Renderer* renderer) override {
     SDL_RenderPresent(renderer);
     // What the screen texture holds is now behind the window's content.

@@ -20,8 +20,12 @@ class TBitmapOutput final : public TGfxOutput {
   void PresentPixels(const uint32_t* pixels, int w, int h, TPoint origin) override;
   // Counts the frames presented.
   int Presents() const { return presents_; }
+  // No display by default; a benchmark standing in for the viewer gives it one.
+  int RefreshRate() const override { return refreshRate_; }
+  void SetRefreshRate(int hz) { refreshRate_ = hz > 0 ? hz : 0; }
 
  private:
   TBitmap& target_;
   int presents_ = 0;
+  int refreshRate_ = 0;
 };

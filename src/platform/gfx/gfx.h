@@ -123,6 +123,9 @@ class IGfxDevice : public IGfxUnknown {
   // display is taken from it; a reset ends a resettable loss.
   virtual void SetLoss(TGfxLoss loss) = 0;
   virtual TGfxLoss Loss() const = 0;
+  // The refresh rate (Hz) of the display presents are shown on, which they wait for; 0 when
+  // there is none and each present is shown.
+  virtual int RefreshRate() const { return 0; }
 };
 
 class IGfxSystem : public IGfxUnknown {

@@ -68,6 +68,10 @@ class TGfxOutput {
     (void)origin;
   }
 
+  // The refresh rate (Hz) of the display the frames are shown on; 0 when they are not shown on
+  // one (a frame in memory), and every present counts.
+  virtual int RefreshRate() const { return 0; }
+
   // Counts how often the renderer lost its targets or its device. A device made
   // before the latest loss reports itself lost and resettable.
   uint32_t LossCount() const { return lossCount_; }

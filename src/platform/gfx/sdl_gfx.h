@@ -37,6 +37,7 @@ class TSdlGfxDevice final : public IGfxDevice {
   bool ReadBackBuffer(TBitmap& out) override;
   void SetLoss(TGfxLoss loss) override { loss_ = loss; }
   TGfxLoss Loss() const override { return loss_; }
+  int RefreshRate() const override;
 
   // Selects the back buffer as the renderer's target; false when drawing is impossible.
   // Makes the renderer draw into this device's target: the window itself when the

@@ -401,6 +401,11 @@ bool TSdlGfxDevice::DrawTrianglesInMemory(const std::vector<SDL_Vertex>& vertice
   return true;
 }
 
+int TSdlGfxDevice::RefreshRate() const {
+  const auto output = output_.lock();
+  return output ? output->RefreshRate() : 0;
+}
+
 bool TSdlGfxDevice::ReadBackBuffer(TBitmap& out) {
   if (!Bind() || !out.SetSize(backW_, backH_)) return false;
   if (DrawsInMemory() && !HandOverOurPixels()) return false;
