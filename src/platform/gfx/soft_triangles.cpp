@@ -297,6 +297,18 @@ void NarrowToEdge(int64_t w, int64_t step, int64_t bias, int64_t& first, int64_t
   }
 }
 
+// The covered pixels of a row of the triangle whose barycentric values at the row's start
+// are given: one run [first, last), found from the three edges at once. False when none is.
+bool CoveredRun(const TSoftTriangle& t, int64_t w0Row, int64_t w1Row, int64_t w2Row,
+                int64_t& first, int64_t& last) {
+  first = 0;
+  last = t.box.w;
+  NarrowToEdge(w0Row, t.stepW0X, t.bias0, first, last);
+  NarrowToEdge(w1Row, t.stepW1X, t.bias1, first, last);
+  NarrowToEdge(w2Row, t.stepW2X, t.bias2, first, last);
+  return first < last;
+}
+
 // x / 255 rounded down, for x in 0..255 * 255.
 inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
@@ -548,12 +560,8 @@ void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixel
 
   int64_t w0Row = t.w0, w1Row = t.w1, w2Row = t.w2;
   for (int y = 0; y < t.box.h; ++y, w0Row += t.stepW0Y, w1Row += t.stepW1Y, w2Row += t.stepW2Y) {
-    // The covered pixels of a row are one run, found from the three edges at once.
-    int64_t first = 0, last = t.box.w;
-    NarrowToEdge(w0Row, t.stepW0X, t.bias0, first, last);
-    NarrowToEdge(w1Row, t.stepW1X, t.bias1, first, last);
-    NarrowToEdge(w2Row, t.stepW2X, t.bias2, first, last);
-    if (first >= last) continue;
+    int64_t first = 0, last = 0;
+    if (!CoveredRun(t, w0Row, w1Row, w2Row, first, last)) continue;
     const int64_t w0 = w0Row + first * t.stepW0X;
     const int64_t w1 = w1Row + first * t.stepW1X;
     const int64_t w2 = w2Row + first * t.stepW2X;
@@ -698,11 +706,8 @@ void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rec
   }
   int64_t w0Row = t.w0, w1Row = t.w1, w2Row = t.w2;
   for (int y = 0; y < t.box.h; ++y, w0Row += t.stepW0Y, w1Row += t.stepW1Y, w2Row += t.stepW2Y) {
-    int64_t first = 0, last = t.box.w;
-    NarrowToEdge(w0Row, t.stepW0X, t.bias0, first, last);
-    NarrowToEdge(w1Row, t.stepW1X, t.bias1, first, last);
-    NarrowToEdge(w2Row, t.stepW2X, t.bias2, first, last);
-    if (first >= last) continue;
+    int64_t first = 0, last = 0;
+    if (!CoveredRun(t, w0Row, w1Row, w2Row, first, last)) continue;
     auto* dst = reinterpret_cast<uint32_t*>(dstBase + int64_t{t.box.y + y - bounds.y} * pitch) +
                 (t.box.x - bounds.x);
     if constexpr (kUniform && !kBlend) {
