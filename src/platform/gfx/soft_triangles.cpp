@@ -658,7 +658,40 @@ void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixel
 // blends it: each channel becomes (s * a >> 8) + (d * (255 - a) >> 8), except that a = 0
 // leaves the pixel and a = 255 copies the colour.
 void BlendFilledRun(const uint32_t* colours, const uint8_t* alpha, uint32_t* dst, int n) {
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, every channel in 16 bits: the products stay below 65536.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i opaque = _mm_set1_epi16(255);
+  const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i allOnes = _mm_set1_epi32(-1);
+  const auto blend = [&](__m128i s, __m128i d, __m128i a) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(opaque, a)), 8));
+  };
+  const auto select = [](__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+  };
+  for (; i + 4 <= n; i += 4) {
+    int a4 = 0;
+    std::memcpy(&a4, alpha + i, 4);
+    if (a4 == 0) continue;  // four pixels left as they are
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i a = _mm_cvtsi32_si128(a4);
+    a = _mm_unpacklo_epi8(a, a);   // each pixel's alpha twice
+    a = _mm_unpacklo_epi16(a, a);  // and four times, once per byte of its pixel
+    const __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                              _mm_unpacklo_epi8(a, zero));
+    const __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                               _mm_unpackhi_epi8(a, zero));
+    __m128i out = _mm_and_si128(_mm_packus_epi16(low, high), colourBytes);
+    out = select(_mm_cmpeq_epi32(a, allOnes), s, out);
+    out = select(_mm_cmpeq_epi32(a, zero), d, out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  for (; i < n; ++i) {
     const uint32_t a = alpha[i];
     if (a == 0) continue;
     const uint32_t s = colours[i];
@@ -680,7 +713,7 @@ void BlendFilledRun(const uint32_t* colours, const uint8_t* alpha, uint32_t* dst
 // dropped); blended, SDL fills a passing surface with the colours and their alphas and blits
 // it onto the target, which gives each channel s * a / 255 + d * (255 - a) / 255, as a faded
 // run does, and leaves the pixels the triangle does not cover as they were.
-template <bool kUniform, bool kBlend>
+template <bool kUniform, bool kVaryRgb, bool kBlend>
 void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rect& bounds) {
   const int64_t area = t.area;
   const auto colorStep = [&](int c0, int c1, int c2) {
@@ -688,52 +721,55 @@ void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rec
                      area);
   };
   TStep dr, dg, db, da;
-  if constexpr (!kUniform) {
+  if constexpr (kVaryRgb) {
     dr = colorStep(t.c0.r, t.c1.r, t.c2.r);
     dg = colorStep(t.c0.g, t.c1.g, t.c2.g);
     db = colorStep(t.c0.b, t.c1.b, t.c2.b);
-    da = colorStep(t.c0.a, t.c1.a, t.c2.a);
   }
+  if constexpr (!kUniform) da = colorStep(t.c0.a, t.c1.a, t.c2.a);
   const uint32_t one =
       (uint32_t{t.c0.r} << 16) | (uint32_t{t.c0.g} << 8) | uint32_t{t.c0.b};
   auto* dstBase = reinterpret_cast<uint8_t*>(pixels);
   constexpr int kStretch = 64;
   uint32_t colourRun[kStretch];
   uint8_t alphaRun[kStretch];
-  if constexpr (kUniform && kBlend) {
-    std::fill(colourRun, colourRun + kStretch, one);
-    std::memset(alphaRun, t.c0.a, kStretch);
-  }
+  // A colour the same at all three corners interpolates to itself.
+  if constexpr (!kVaryRgb) std::fill(colourRun, colourRun + kStretch, one);
+  if constexpr (kUniform) std::memset(alphaRun, t.c0.a, kStretch);
   int64_t w0Row = t.w0, w1Row = t.w1, w2Row = t.w2;
   for (int y = 0; y < t.box.h; ++y, w0Row += t.stepW0Y, w1Row += t.stepW1Y, w2Row += t.stepW2Y) {
     int64_t first = 0, last = 0;
     if (!CoveredRun(t, w0Row, w1Row, w2Row, first, last)) continue;
     auto* dst = reinterpret_cast<uint32_t*>(dstBase + int64_t{t.box.y + y - bounds.y} * pitch) +
                 (t.box.x - bounds.x);
-    if constexpr (kUniform && !kBlend) {
+    if constexpr (!kVaryRgb && !kBlend) {
       std::fill(dst + first, dst + last, one);
       continue;
     }
     TCarried r, g, b, a;
-    if constexpr (!kUniform) {
-      const int64_t w0 = w0Row + first * t.stepW0X;
-      const int64_t w1 = w1Row + first * t.stepW1X;
-      const int64_t w2 = w2Row + first * t.stepW2X;
+    const int64_t w0 = w0Row + first * t.stepW0X;
+    const int64_t w1 = w1Row + first * t.stepW1X;
+    const int64_t w2 = w2Row + first * t.stepW2X;
+    if constexpr (kVaryRgb) {
       r.Start(w0 * t.c0.r + w1 * t.c1.r + w2 * t.c2.r, area);
       g.Start(w0 * t.c0.g + w1 * t.c1.g + w2 * t.c2.g, area);
       b.Start(w0 * t.c0.b + w1 * t.c1.b + w2 * t.c2.b, area);
-      a.Start(w0 * t.c0.a + w1 * t.c1.a + w2 * t.c2.a, area);
     }
+    if constexpr (!kUniform) a.Start(w0 * t.c0.a + w1 * t.c1.a + w2 * t.c2.a, area);
     for (int64_t x = first; x < last;) {
       const int n = static_cast<int>(std::min<int64_t>(kStretch, last - x));
-      if constexpr (!kUniform) {
+      if constexpr (kVaryRgb) {
         for (int i = 0; i < n; ++i) {
           colourRun[i] = static_cast<uint32_t>((r.quotient << 16) | (g.quotient << 8) | b.quotient);
-          if constexpr (kBlend) alphaRun[i] = static_cast<uint8_t>(a.quotient);
           r.Advance(dr, area);
           g.Advance(dg, area);
           b.Advance(db, area);
-          if constexpr (kBlend) a.Advance(da, area);
+        }
+      }
+      if constexpr (!kUniform && kBlend) {
+        for (int i = 0; i < n; ++i) {
+          alphaRun[i] = static_cast<uint8_t>(a.quotient);
+          a.Advance(da, area);
         }
       }
       if constexpr (kBlend) {
@@ -749,11 +785,17 @@ void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rec
 void FillOne(const TSoftTriangle& t, bool blend, uint32_t* pixels, int pitch,
              const SDL_Rect& bounds) {
   if (t.uniform) {
-    return blend ? FillRows<true, true>(t, pixels, pitch, bounds)
-                 : FillRows<true, false>(t, pixels, pitch, bounds);
+    return blend ? FillRows<true, false, true>(t, pixels, pitch, bounds)
+                 : FillRows<true, false, false>(t, pixels, pitch, bounds);
   }
-  return blend ? FillRows<false, true>(t, pixels, pitch, bounds)
-               : FillRows<false, false>(t, pixels, pitch, bounds);
+  const bool varyRgb = !(t.c0.r == t.c1.r && t.c1.r == t.c2.r && t.c0.g == t.c1.g &&
+                         t.c1.g == t.c2.g && t.c0.b == t.c1.b && t.c1.b == t.c2.b);
+  if (varyRgb) {
+    return blend ? FillRows<false, true, true>(t, pixels, pitch, bounds)
+                 : FillRows<false, true, false>(t, pixels, pitch, bounds);
+  }
+  return blend ? FillRows<false, false, true>(t, pixels, pitch, bounds)
+               : FillRows<false, false, false>(t, pixels, pitch, bounds);
 }
 
 template <bool kUniform, bool kVaryRgb>
