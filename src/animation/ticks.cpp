@@ -19,11 +19,10 @@ void TPictoreelAnimation::RunTimerSteps(TTimer& timer, void (TPictoreelAnimation
   const long framesBefore = FramesDrawn;
   const int steps = timer.StepsDue();
   const int refreshRate = Device ? Device->RefreshRate() : 0;
-  const int64_t refresh =
-      refreshRate > 0
-          ? static_cast<int64_t>(TApplication::Instance().Clock().NowMs() *
-                                 static_cast<uint64_t>(refreshRate) / 1000)
-          : -1;
+  const int64_t refresh = refreshRate > 0
+                              ? static_cast<int64_t>(TApplication::Instance().Clock().NowMs() *
+                                                     static_cast<uint64_t>(refreshRate) / 1000)
+                              : -1;
   const bool refreshHasFrame = refresh >= 0 && refresh == FrameRefresh;
   for (int k = 0; k < steps; ++k) {
     if (IsDestroying() || !timer.Enabled()) break;

@@ -185,7 +185,9 @@ TEST_F(LateTicksTest, OnADisplayEachRefreshGetsOneFrameAndTheMotionIsUnchanged) 
         ++frames;
         const auto refresh = static_cast<int64_t>(App().Clock().NowMs() * rate / 1000);
         // The frame of rest is drawn whatever the refresh.
-        if (!Idle()) EXPECT_NE(refresh, lastRefresh) << "two frames in one refresh, tick " << ticks;
+        if (!Idle()) {
+          EXPECT_NE(refresh, lastRefresh) << "two frames in one refresh, tick " << ticks;
+        }
         lastRefresh = refresh;
       }
       host.Output().SetRefreshRate(0);

@@ -282,7 +282,9 @@ TEST(SoftTrianglesTest, ListsWithoutATextureGiveTheBytesSdlGives) {
     std::vector<SDL_Vertex> v;
     bool blend;
   } cases[] = {
-      {"a skewed white quad", {V(20, 10, 0, 0), V(20, 100, 0, 0), V(70, 25, 0, 0), V(70, 85, 0, 0)}, false},
+      {"a skewed white quad",
+       {V(20, 10, 0, 0), V(20, 100, 0, 0), V(70, 25, 0, 0), V(70, 85, 0, 0)},
+       false},
       {"its reflection fading to nothing",
        {V(20.5f, 60.25f, 0, 0, half), V(20.5f, 110.75f, 0, 0, clear), V(130.2f, 60.9f, 0, 0, half),
         V(130.2f, 115.1f, 0, 0, clear)},

@@ -1,10 +1,9 @@
 // Triangles in memory, as SDL's software renderer draws them.
 //
 // The set-up below follows SDL 2.26's SW_QueueGeometry, SDL_SW_BlitTriangle and
-// SDL_SW_FillTriangle step by step
-// (its fixed point has one fractional bit), so that every covered pixel, texel and colour
-// comes out the same; only the per-pixel divisions are replaced by quotients carried along
-// the row.
+// SDL_SW_FillTriangle step by step (its fixed point has one fractional bit), so that every
+// covered pixel, texel and colour comes out the same; only the per-pixel divisions are
+// replaced by quotients carried along the row.
 
 #include "platform/gfx/soft_triangles.h"
 
@@ -299,8 +298,8 @@ void NarrowToEdge(int64_t w, int64_t step, int64_t bias, int64_t& first, int64_t
 
 // The covered pixels of a row of the triangle whose barycentric values at the row's start
 // are given: one run [first, last), found from the three edges at once. False when none is.
-bool CoveredRun(const TSoftTriangle& t, int64_t w0Row, int64_t w1Row, int64_t w2Row,
-                int64_t& first, int64_t& last) {
+bool CoveredRun(const TSoftTriangle& t, int64_t w0Row, int64_t w1Row, int64_t w2Row, int64_t& first,
+                int64_t& last) {
   first = 0;
   last = t.box.w;
   NarrowToEdge(w0Row, t.stepW0X, t.bias0, first, last);
@@ -681,10 +680,10 @@ void BlendFilledRun(const uint32_t* colours, const uint8_t* alpha, uint32_t* dst
     __m128i a = _mm_cvtsi32_si128(a4);
     a = _mm_unpacklo_epi8(a, a);   // each pixel's alpha twice
     a = _mm_unpacklo_epi16(a, a);  // and four times, once per byte of its pixel
-    const __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
-                              _mm_unpacklo_epi8(a, zero));
-    const __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
-                               _mm_unpackhi_epi8(a, zero));
+    const __m128i low =
+        blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
+    const __m128i high =
+        blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
     __m128i out = _mm_and_si128(_mm_packus_epi16(low, high), colourBytes);
     out = select(_mm_cmpeq_epi32(a, allOnes), s, out);
     out = select(_mm_cmpeq_epi32(a, zero), d, out);
@@ -711,8 +710,8 @@ void BlendFilledRun(const uint32_t* colours, const uint8_t* alpha, uint32_t* dst
 // A triangle without a texture, as SDL_SW_FillTriangle fills it: each covered pixel takes
 // the corners' colour interpolated. Unblended, the colour is written as it is (its alpha
 // dropped); blended, SDL fills a passing surface with the colours and their alphas and blits
-// it onto the target, which gives each channel s * a / 255 + d * (255 - a) / 255, as a faded
-// run does, and leaves the pixels the triangle does not cover as they were.
+// it onto the target (BlendFilledRun), which leaves the pixels the triangle does not cover
+// as they were.
 template <bool kUniform, bool kVaryRgb, bool kBlend>
 void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rect& bounds) {
   const int64_t area = t.area;
@@ -727,8 +726,7 @@ void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rec
     db = colorStep(t.c0.b, t.c1.b, t.c2.b);
   }
   if constexpr (!kUniform) da = colorStep(t.c0.a, t.c1.a, t.c2.a);
-  const uint32_t one =
-      (uint32_t{t.c0.r} << 16) | (uint32_t{t.c0.g} << 8) | uint32_t{t.c0.b};
+  const uint32_t one = (uint32_t{t.c0.r} << 16) | (uint32_t{t.c0.g} << 8) | uint32_t{t.c0.b};
   auto* dstBase = reinterpret_cast<uint8_t*>(pixels);
   constexpr int kStretch = 64;
   uint32_t colourRun[kStretch];
