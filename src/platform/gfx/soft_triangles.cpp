@@ -308,6 +308,18 @@ bool CoveredRun(const TSoftTriangle& t, int64_t w0Row, int64_t w1Row, int64_t w2
   return first < last;
 }
 
+// A colour channel's change per pixel to the right, split by the triangle's area.
+TStep ColorStep(const TSoftTriangle& t, int c0, int c1, int c2) {
+  return SplitStep(int64_t{t.stepW0X} * c0 + int64_t{t.stepW1X} * c1 + int64_t{t.stepW2X} * c2,
+                   t.area);
+}
+
+// Whether the corners differ in red, green or blue (not only in alpha).
+bool VariesRgb(const TSoftTriangle& t) {
+  return !(t.c0.r == t.c1.r && t.c1.r == t.c2.r && t.c0.g == t.c1.g && t.c1.g == t.c2.g &&
+           t.c0.b == t.c1.b && t.c1.b == t.c2.b);
+}
+
 // x / 255 rounded down, for x in 0..255 * 255.
 inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
@@ -524,17 +536,13 @@ void DrawRows(const TSoftTriangle& t, const TSoftTexels& texels, uint32_t* pixel
   const int64_t area = t.area;
   const TStep stepX = SplitStep(int64_t{t.stepW0X} * t.s2s0x + int64_t{t.stepW1X} * t.s2s1x, area);
   const TStep stepY = SplitStep(int64_t{t.stepW0X} * t.s2s0y + int64_t{t.stepW1X} * t.s2s1y, area);
-  auto colorStep = [&](int c0, int c1, int c2) {
-    return SplitStep(int64_t{t.stepW0X} * c0 + int64_t{t.stepW1X} * c1 + int64_t{t.stepW2X} * c2,
-                     area);
-  };
   TStep dr, dg, db, da;
   if constexpr (!kUniform) {
-    da = colorStep(t.c0.a, t.c1.a, t.c2.a);
+    da = ColorStep(t, t.c0.a, t.c1.a, t.c2.a);
     if constexpr (kVaryRgb) {
-      dr = colorStep(t.c0.r, t.c1.r, t.c2.r);
-      dg = colorStep(t.c0.g, t.c1.g, t.c2.g);
-      db = colorStep(t.c0.b, t.c1.b, t.c2.b);
+      dr = ColorStep(t, t.c0.r, t.c1.r, t.c2.r);
+      dg = ColorStep(t, t.c0.g, t.c1.g, t.c2.g);
+      db = ColorStep(t, t.c0.b, t.c1.b, t.c2.b);
     }
   }
   const auto* texBase = reinterpret_cast<const uint8_t*>(texels.pixels);
@@ -715,17 +723,13 @@ void BlendFilledRun(const uint32_t* colours, const uint8_t* alpha, uint32_t* dst
 template <bool kUniform, bool kVaryRgb, bool kBlend>
 void FillRows(const TSoftTriangle& t, uint32_t* pixels, int pitch, const SDL_Rect& bounds) {
   const int64_t area = t.area;
-  const auto colorStep = [&](int c0, int c1, int c2) {
-    return SplitStep(int64_t{t.stepW0X} * c0 + int64_t{t.stepW1X} * c1 + int64_t{t.stepW2X} * c2,
-                     area);
-  };
   TStep dr, dg, db, da;
   if constexpr (kVaryRgb) {
-    dr = colorStep(t.c0.r, t.c1.r, t.c2.r);
-    dg = colorStep(t.c0.g, t.c1.g, t.c2.g);
-    db = colorStep(t.c0.b, t.c1.b, t.c2.b);
+    dr = ColorStep(t, t.c0.r, t.c1.r, t.c2.r);
+    dg = ColorStep(t, t.c0.g, t.c1.g, t.c2.g);
+    db = ColorStep(t, t.c0.b, t.c1.b, t.c2.b);
   }
-  if constexpr (!kUniform) da = colorStep(t.c0.a, t.c1.a, t.c2.a);
+  if constexpr (!kUniform) da = ColorStep(t, t.c0.a, t.c1.a, t.c2.a);
   const uint32_t one = (uint32_t{t.c0.r} << 16) | (uint32_t{t.c0.g} << 8) | uint32_t{t.c0.b};
   auto* dstBase = reinterpret_cast<uint8_t*>(pixels);
   constexpr int kStretch = 64;
@@ -786,8 +790,7 @@ void FillOne(const TSoftTriangle& t, bool blend, uint32_t* pixels, int pitch,
     return blend ? FillRows<true, false, true>(t, pixels, pitch, bounds)
                  : FillRows<true, false, false>(t, pixels, pitch, bounds);
   }
-  const bool varyRgb = !(t.c0.r == t.c1.r && t.c1.r == t.c2.r && t.c0.g == t.c1.g &&
-                         t.c1.g == t.c2.g && t.c0.b == t.c1.b && t.c1.b == t.c2.b);
+  const bool varyRgb = VariesRgb(t);
   if (varyRgb) {
     return blend ? FillRows<false, true, true>(t, pixels, pitch, bounds)
                  : FillRows<false, true, false>(t, pixels, pitch, bounds);
@@ -816,8 +819,7 @@ void DrawOne(const TSoftTriangle& t, const TSoftTexels& texels, bool blend, uint
              int pitch, const SDL_Rect& bounds) {
   if (t.copy) return DrawRows<true, true, false, false, false, false>(t, texels, pixels, pitch, bounds);
   if (t.uniform) return DrawBlended<true, false>(t, texels, blend, pixels, pitch, bounds);
-  const bool varyRgb = !(t.c0.r == t.c1.r && t.c1.r == t.c2.r && t.c0.g == t.c1.g &&
-                         t.c1.g == t.c2.g && t.c0.b == t.c1.b && t.c1.b == t.c2.b);
+  const bool varyRgb = VariesRgb(t);
   if (varyRgb) return DrawBlended<false, true>(t, texels, blend, pixels, pitch, bounds);
   return DrawBlended<false, false>(t, texels, blend, pixels, pitch, bounds);
 }
