@@ -64,13 +64,6 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
       result.ownHeight = result.bitmap->Height();
       result.reduced = false;
     }
-    if (job.full && job.quality != iqNone && !result.reduced && !result.bitmap->Empty()) {
-      // Its texture is made at its own size on the window thread, soon: the memory is readied
-      // here (SDL keeps a texture's pixels with its SIMD alignment and a pointer more).
-      platform::PrepareLargeBlock(size_t{4} * static_cast<size_t>(result.bitmap->Width()) *
-                                      static_cast<size_t>(result.bitmap->Height()) +
-                                  128);
-    }
     if (job.quality == iqSelected && !result.reduced && !result.bitmap->Empty() &&
         PictureBelowCellThreshold(cellArea, int64_t{result.ownWidth} * result.ownHeight)) {
       result.cellCopy = PreScaledPicture(*result.bitmap, job.cellWidth, job.cellHeight);
@@ -94,6 +87,18 @@ void ShrinkReducedPictureForCell(const TLoaderDecode& job, TLoaderPicture& pictu
     return;
   }
   picture.cellCopy = PreScaledPicture(*picture.bitmap, job.cellWidth, job.cellHeight);
+}
+
+void ReadyArrivalTextures(const TLoaderDecode& job, const TLoaderPicture& picture) {
+  if (!picture.bitmap || picture.bitmap->Empty()) return;
+  // The cell-size texture is made from the copy shrunk for it; without one, the texture has
+  // the decode's own size (a reduced decode, a small picture, the zoomed size under iqNone).
+  if (picture.cellCopy) {
+    platform::PrepareTexturePixels(picture.cellCopy->Width(), picture.cellCopy->Height());
+  }
+  if (!picture.cellCopy || (job.full && job.quality != iqNone && !picture.reduced)) {
+    platform::PrepareTexturePixels(picture.bitmap->Width(), picture.bitmap->Height());
+  }
 }
 
 void TPictoreelLoading::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,

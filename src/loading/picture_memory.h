@@ -46,6 +46,11 @@ std::unique_ptr<TBitmap> PreScaledPicture(const TBitmap& picture, int w, int h);
 // several arrivals would otherwise shrink them all on the window thread.
 void ShrinkReducedPictureForCell(const TLoaderDecode& job, TLoaderPicture& picture);
 
+// Readies the memory of the textures the window thread makes when `picture` arrives (see
+// platform::PrepareTexturePixels): for the loader's workers, so that the window thread neither
+// waits for the process's memory map nor faults fresh pages in while pictures arrive.
+void ReadyArrivalTextures(const TLoaderDecode& job, const TLoaderPicture& picture);
+
 // Under iqNone: the picture shrunk (or stretched) to the zoomed size, from a decode that
 // covers it. Otherwise: the full picture when `full` is set or when the picture is small
 // enough that its textures keep its own size; else a reduced decode covering the cell.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/memory/large_blocks.h"
 #include "support/carousel_fixture.h"
 
 namespace {
@@ -191,6 +192,36 @@ TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMad
   EXPECT_EQ(made[0].width, 300);
   EXPECT_EQ(made[0].created, 1);
   EXPECT_EQ(Entry(s).Texture->Width(), 1200);
+}
+
+// The workers ready the memory of the textures each arrival makes, so that the window thread
+// makes them without mapping memory of its own: a fresh mapping waits for the process's memory
+// map, which a worker readying a block may hold for milliseconds.
+TEST_F(PictureMemoryTest, ArrivalsMakeTheirTexturesInMemoryTheWorkersReadied) {
+  if (platform::kLargeBlockBytes == ~size_t{0}) {
+    GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
+  }
+  // Cell-size textures of 258 KiB: their pixels are mapped blocks, as the selected one's are.
+  c->SetPictureWidth(300);
+  c->SetPictureHeight(220);
+  QueueFolder(12, 1200, 900);
+  Show();
+  ASSERT_TRUE(LoaderDone());
+  int waiting = 0;
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) waiting += Entry(i).LoadedByThread;
+  ASSERT_GT(waiting, 1) << "arrivals wait for a frame";
+  const size_t fresh = platform::FreshlyMappedBlocks();
+  Arrive();
+  EXPECT_EQ(platform::FreshlyMappedBlocks(), fresh);
+  const int s = c->CurrentIndex();
+  ASSERT_TRUE(Entry(s).Texture);
+  EXPECT_EQ(Entry(s).Texture->Width(), 1200);
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+    if (i == s) continue;
+    ASSERT_TRUE(Entry(i).Texture) << i;
+    EXPECT_EQ(Entry(i).Texture->Width(), 300) << i;
+    EXPECT_EQ(Entry(i).Texture->Height(), 220) << i;
+  }
 }
 
 // A full-size decode whose cell-size texture is pre-scaled comes with the pre-scaled copy,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -172,7 +173,7 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   platform::RouteLargeSdlBlocks();
   SDL_free(before);
 
-  // More live large blocks than the routing lists: the rest come from the heap.
+  // Many live large blocks at once, each given back to its own allocator.
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < 80; ++i) {
     auto* p = static_cast<unsigned char*>(SDL_malloc(
@@ -207,6 +208,63 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   SDL_FillRect(s, nullptr, 0x123456);
   EXPECT_EQ(static_cast<const uint32_t*>(s->pixels)[2000 * 1500 - 1], 0x123456u);
   SDL_FreeSurface(s);
+}
+
+// The pixels of a texture from a cell's size on are mapped blocks: a worker readies one ahead
+// of time, and the window thread then takes it without asking the kernel for memory (which waits
+// for the process's memory map); a texture that goes leaves its block for the next of its size.
+TEST(LargeBlocksTest, TexturePixelsReadiedByAWorkerAreTakenWithoutMappingAgain) {
+  if (!Mapped()) GTEST_SKIP() << "SDL's blocks come from the heap under the address sanitizer";
+  platform::RouteLargeSdlBlocks();
+  const auto make = [](int w, int h) {
+    const platform::TSdlTexturePixels texture;
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  };
+  // Sizes no other test makes, so that no block of their length is kept yet: a picture in its
+  // cell (not a multiple of SDL's alignment), one just above the size from which a texture's
+  // pixels are mapped, one that SDL's room for alignment takes just past a page (where the
+  // block readied must be as long as SDL's to be taken), a large picture.
+  const std::pair<int, int> sizes[] = {{301, 203}, {257, 131}, {247, 145}, {1203, 901}};
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    const size_t fresh = platform::FreshlyMappedBlocks();
+    SDL_Surface* a = make(w, h);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(platform::FreshlyMappedBlocks(), fresh + 1) << "nothing readied: mapped here";
+    std::thread([w = w, h = h] { platform::PrepareTexturePixels(w, h); }).join();
+    SDL_Surface* b = make(w, h);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(platform::FreshlyMappedBlocks(), fresh + 1) << "readied by the worker";
+    const auto* pb = static_cast<const uint32_t*>(b->pixels);
+    EXPECT_EQ(pb[0] | pb[w * h / 2] | pb[w * h - 1], 0u);
+    SDL_FillRect(a, nullptr, 0x112233);
+    SDL_FillRect(b, nullptr, 0x445566);
+    EXPECT_EQ(static_cast<const uint32_t*>(a->pixels)[w * h - 1], 0x112233u);
+    void* const aPixels = a->pixels;
+    SDL_FreeSurface(a);
+    SDL_Surface* c = make(w, h);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(platform::FreshlyMappedBlocks(), fresh + 1) << "the block of the texture that went";
+    EXPECT_EQ(c->pixels, aPixels);
+    EXPECT_EQ(static_cast<const uint32_t*>(c->pixels)[w * h - 1], 0u) << "cleared by SDL";
+    EXPECT_EQ(pb[w * h - 1], 0x445566u);
+    SDL_FreeSurface(b);
+    SDL_FreeSurface(c);
+  }
+
+  // As many live textures as a folder loaded whole holds, given back in another order than
+  // they came: each block is found again and goes back where it came from.
+  std::vector<SDL_Surface*> many;
+  for (int i = 0; i < 300; ++i) {
+    many.push_back(make(256 + i % 5, 129));
+    ASSERT_NE(many.back(), nullptr);
+    static_cast<uint32_t*>(many.back()->pixels)[0] = static_cast<uint32_t>(i);
+  }
+  for (int k = 0; k < 300; ++k) {
+    const int i = k * 7 % 300;
+    ASSERT_EQ(static_cast<const uint32_t*>(many[i]->pixels)[0], static_cast<uint32_t>(i));
+    SDL_FreeSurface(many[i]);
+  }
 }
 
 // The passing surfaces SDL makes while it draws take one block again and again: what one left

@@ -14,6 +14,9 @@ namespace platform {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kKeptLargeBlocks = 4;
+constexpr size_t kKeptSmallBlocks = 32;
+static_assert(kKeptSmallBlocks >= kKeptLargeBlocks);
 // madvise(MADV_POPULATE_WRITE), Linux 5.14 on; older kernels refuse it and the pages are
 // faulted in as the block is written, as heap pages are.
 #ifdef MADV_POPULATE_WRITE
@@ -40,16 +43,24 @@ size_t MappedLength(size_t bytes) {
   return huge - length <= length / 8 ? huge : length;
 }
 
-// Blocks given back, kept for reuse; the most recent last.
+// Blocks given back, kept for reuse; the most recent last. Blocks below a huge page (the pixels
+// of a texture in its cell, a reduced decode) and larger ones are kept apart, so that a run of
+// small blocks never pushes out the one large block readied for the selected picture.
 struct TKeptBlock {
   void* block;
   size_t length;
 };
-constexpr size_t kKeptBlocks = 4;
-struct TKept {
-  std::mutex mutex;
+struct TKeptClass {
+  size_t maxBlocks;
+  size_t maxBytes;
   std::vector<TKeptBlock> blocks;
   size_t bytes = 0;
+};
+struct TKept {
+  std::mutex mutex;
+  TKeptClass small{kKeptSmallBlocks, kSmallBlockCacheBytes, {}};
+  TKeptClass large{kKeptLargeBlocks, kLargeBlockCacheBytes, {}};
+  TKeptClass& For(size_t length) { return length < kHugePage ? small : large; }
 };
 // Never destroyed: SDL may give blocks back while the program's statics are destroyed.
 TKept& Kept() {
@@ -60,38 +71,42 @@ TKept& Kept() {
 void* TakeKept(size_t length) {
   TKept& kept = Kept();
   std::lock_guard lock(kept.mutex);
-  for (auto k = kept.blocks.rbegin(); k != kept.blocks.rend(); ++k) {
+  TKeptClass& c = kept.For(length);
+  for (auto k = c.blocks.rbegin(); k != c.blocks.rend(); ++k) {
     if (k->length != length) continue;
     void* block = k->block;
-    kept.bytes -= length;
-    kept.blocks.erase(std::next(k).base());
+    c.bytes -= length;
+    c.blocks.erase(std::next(k).base());
     return block;
   }
   return nullptr;
 }
 
-// Keeps a block for reuse, giving back the oldest ones that no longer fit.
+// Keeps a block for reuse, giving back the oldest ones of its class that no longer fit.
 void Keep(void* block, size_t length) {
   if (length > kLargeBlockCacheBytes) {
     munmap(block, length);
     return;
   }
-  TKeptBlock dropped[kKeptBlocks + 1];
+  TKeptBlock dropped[kKeptSmallBlocks + 1];
   size_t count = 0;
   {
     TKept& kept = Kept();
     std::lock_guard lock(kept.mutex);
-    if (kept.blocks.capacity() < kKeptBlocks + 1) kept.blocks.reserve(kKeptBlocks + 1);
-    kept.blocks.push_back({block, length});
-    kept.bytes += length;
-    while (kept.blocks.size() > kKeptBlocks || kept.bytes > kLargeBlockCacheBytes) {
-      dropped[count++] = kept.blocks.front();
-      kept.bytes -= kept.blocks.front().length;
-      kept.blocks.erase(kept.blocks.begin());
+    TKeptClass& c = kept.For(length);
+    if (c.blocks.capacity() < c.maxBlocks + 1) c.blocks.reserve(c.maxBlocks + 1);
+    c.blocks.push_back({block, length});
+    c.bytes += length;
+    while (c.blocks.size() > c.maxBlocks || c.bytes > c.maxBytes) {
+      dropped[count++] = c.blocks.front();
+      c.bytes -= c.blocks.front().length;
+      c.blocks.erase(c.blocks.begin());
     }
   }
   for (size_t i = 0; i < count; ++i) munmap(dropped[i].block, dropped[i].length);
 }
+
+thread_local size_t tFreshBlocks = 0;
 
 void* MapFresh(size_t length) {
   void* block = nullptr;
@@ -144,7 +159,12 @@ void* MapLargeBlock(size_t bytes, bool zeroed) {
     if (zeroed) std::memset(kept, 0, bytes);
     return kept;
   }
+  ++tFreshBlocks;
   return MapFresh(length);
+}
+
+size_t FreshlyMappedBlocks() {
+  return tFreshBlocks;
 }
 
 void UnmapLargeBlock(void* block, size_t bytes) {
@@ -152,7 +172,7 @@ void UnmapLargeBlock(void* block, size_t bytes) {
 }
 
 void PrepareLargeBlock(size_t bytes) {
-  if (bytes < kLargeBlockBytes || bytes > (~size_t{0} >> 2)) return;
+  if (bytes == 0 || bytes > (~size_t{0} >> 2)) return;
   const size_t length = MappedLength(bytes);
   if (length > kLargeBlockCacheBytes) return;
   if (void* block = MapFresh(length)) Keep(block, length);

@@ -28,14 +28,19 @@ inline constexpr size_t kLargeBlockBytes = size_t{256} << 10;
 //
 // Memory the kernel hands out for the first time is dear on a virtual machine: the host backs
 // it page by page (about 300 ms for 48 MB here, against 5 ms for memory used before). So a
-// block given back is kept for the next block of the same mapped length, a few of them and
-// kLargeBlockCacheBytes at most, and PrepareLargeBlock readies one ahead of time.
+// block given back is kept for the next block of the same mapped length (a few large ones,
+// kLargeBlockCacheBytes at most, and more small ones, kSmallBlockCacheBytes at most), and
+// PrepareLargeBlock readies one ahead of time.
 void* MapLargeBlock(size_t bytes, bool zeroed = true);
 // Gives back a block of MapLargeBlock with the size it was asked for. Thread-safe.
 void UnmapLargeBlock(void* block, size_t bytes);
 // Maps a block of `bytes` and keeps it for the next MapLargeBlock of its length: a worker
-// readies the memory of a large texture the window thread is about to make. Thread-safe.
+// readies the memory of a texture the window thread is about to make, so that the window
+// thread neither waits for the process's memory map nor faults fresh pages in. Thread-safe.
 void PrepareLargeBlock(size_t bytes);
+// How many blocks MapLargeBlock has mapped fresh on the calling thread, none being kept or
+// readied for their length; for tests.
+size_t FreshlyMappedBlocks();
 
 // Has the kernel make the whole pages inside [block, block + bytes) present and writable, as
 // a first write would, in a few calls instead of a fault a page. Anonymous memory only; pages
@@ -45,8 +50,10 @@ void PopulatePages(void* block, size_t bytes);
 // An anonymous mapping of `bytes` that starts on a 2 MiB boundary and is advised for huge
 // pages (ordinary memory without transparent huge pages); null when the kernel refuses it.
 void* MapHugePageAligned(size_t bytes);
-// The most the blocks kept for reuse hold together.
+// The most the blocks kept for reuse hold together: those of a huge page (2 MiB) and more, and
+// the smaller ones.
 inline constexpr size_t kLargeBlockCacheBytes = size_t{96} << 20;
+inline constexpr size_t kSmallBlockCacheBytes = size_t{16} << 20;
 
 // Storage for large arrays (the pixels of a bitmap): arrays of kLargeBlockBytes and more are
 // mapped by MapLargeBlock, smaller ones come from the heap. Every array of the mapped size
@@ -88,11 +95,12 @@ inline constexpr size_t kLargeSdlBlockBytes = size_t{2} << 20;
 #endif
 
 // While one lives on a thread, SDL's allocations there are the pixels of a texture, about to be
-// written whole and kept (a picture, the back buffer, a caption): from 128 KiB on, their pages
-// are made present in one go. The blocks
-// SDL makes and frees while it draws (the passing surfaces above) are not: they take one block
-// lent again and again, so that drawing neither waits for the process's memory map (which a
-// worker may hold while it readies a large block) nor grows and shrinks the heap every frame.
+// written whole and kept (a picture, the back buffer, a caption): from 128 KiB on, they are
+// mapped blocks with their pages present, kept for the next texture of their length when the
+// texture goes, or readied ahead (PrepareTexturePixels). The blocks SDL makes and frees while it
+// draws (the passing surfaces above) are not: they take one block lent again and again, so that
+// drawing neither waits for the process's memory map (which a worker may hold while it readies a
+// large block) nor grows and shrinks the heap every frame.
 class TSdlTexturePixels {
  public:
   TSdlTexturePixels();
@@ -100,6 +108,11 @@ class TSdlTexturePixels {
   TSdlTexturePixels(const TSdlTexturePixels&) = delete;
   TSdlTexturePixels& operator=(const TSdlTexturePixels&) = delete;
 };
+
+// Readies the pixels of a texture of width x height that the window thread is about to make (see
+// PrepareLargeBlock): the worker that decoded a picture calls it for the picture's texture.
+// Nothing for a texture whose pixels come from the heap. Thread-safe.
+void PrepareTexturePixels(int width, int height);
 
 // Whether SDL's passing surfaces have their block in use (see above); for tests.
 bool LentSdlBlockInUse();

@@ -1,11 +1,13 @@
 // SDL's large allocations through MapLargeBlock. A texture of the software renderer is an SDL
 // surface whose pixels SDL allocates and clears on the window thread; a 4000 × 3000 texture
 // taken from the heap cost about 200 ms of page faults there, mapped with its pages present
-// about 10 ms. Blocks below kLargeSdlBlockBytes stay on the heap: SDL makes and frees such
-// blocks while it draws (a blended triangle without a texture goes through a surface the size of
-// its bounding rectangle, a new size in every frame of a motion), and the heap takes a freed
-// block again at no cost, where a fresh mapping would cost its pages every frame; the passing
-// surfaces themselves take one block lent again and again (see TLentBlock).
+// about 10 ms, and less again when a worker has readied the block. The pixels of smaller
+// textures are mapped as well (see kMappedTextureBytes). Other blocks below kLargeSdlBlockBytes
+// stay on the heap: SDL makes and frees such blocks while it draws (a blended triangle without a
+// texture goes through a surface the size of its bounding rectangle, a new size in every frame of
+// a motion), and the heap takes a freed block again at no cost, where a fresh mapping would cost
+// its pages every frame; the passing surfaces themselves take one block lent again and again (see
+// TLentBlock).
 
 #include <SDL.h>
 
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <unordered_map>
 
 #include "platform/memory/large_blocks.h"
 
@@ -21,14 +25,50 @@ namespace platform {
 namespace {
 
 // SDL frees without telling the size, and frees blocks it allocated before the routing began:
-// the blocks mapped here are listed, and a block not on the list belongs to the allocator SDL
-// had. A live texture holds one block; when the list is full, the heap serves.
-constexpr int kSlots = 64;
-// A slot being filled in.
-void* const kClaimed = reinterpret_cast<void*>(uintptr_t{1});
-std::atomic<void*> gBlocks[kSlots];
-size_t gSizes[kSlots];
-std::atomic<int> gLive{0};
+// the blocks mapped here are listed with their sizes, and a block not on the list belongs to
+// the allocator SDL had.
+struct TListedBlocks {
+  std::mutex mutex;
+  std::unordered_map<const void*, size_t> sizes;
+};
+// Never destroyed: SDL frees while the program's statics are destroyed.
+TListedBlocks& Listed() {
+  static TListedBlocks* listed = [] {
+    auto* made = new TListedBlocks;
+    made->sizes.reserve(1024);
+    return made;
+  }();
+  return *listed;
+}
+// How many blocks are listed, read without the lock: most of SDL's frees are not of ours.
+std::atomic<size_t> gLive{0};
+
+bool List(void* block, size_t bytes) {
+  TListedBlocks& listed = Listed();
+  std::lock_guard lock(listed.mutex);
+  try {
+    listed.sizes.emplace(block, bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  gLive.store(listed.sizes.size(), std::memory_order_release);
+  return true;
+}
+
+// The size of a listed block, or 0; `unlist` takes it off the list.
+size_t ListedBytes(const void* block, bool unlist) {
+  if (!block || gLive.load(std::memory_order_acquire) == 0) return 0;
+  TListedBlocks& listed = Listed();
+  std::lock_guard lock(listed.mutex);
+  const auto found = listed.sizes.find(block);
+  if (found == listed.sizes.end()) return 0;
+  const size_t bytes = found->second;
+  if (unlist) {
+    listed.sizes.erase(found);
+    gLive.store(listed.sizes.size(), std::memory_order_release);
+  }
+  return bytes;
+}
 
 SDL_malloc_func gMalloc = nullptr;
 SDL_calloc_func gCalloc = nullptr;
@@ -36,50 +76,26 @@ SDL_realloc_func gRealloc = nullptr;
 SDL_free_func gFree = nullptr;
 
 void* MapListed(size_t bytes, bool zeroed) {
-  for (int i = 0; i < kSlots; ++i) {
-    void* expected = nullptr;
-    if (gBlocks[i].load(std::memory_order_relaxed) != nullptr ||
-        !gBlocks[i].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) {
-      continue;
-    }
-    void* block = MapLargeBlock(bytes, zeroed);
-    if (!block) {
-      gBlocks[i].store(nullptr, std::memory_order_release);
-      return nullptr;
-    }
-    gSizes[i] = bytes;
-    gLive.fetch_add(1, std::memory_order_relaxed);
-    gBlocks[i].store(block, std::memory_order_release);
-    return block;
+  void* block = MapLargeBlock(bytes, zeroed);
+  if (!block) return nullptr;
+  if (!List(block, bytes)) {
+    UnmapLargeBlock(block, bytes);
+    return nullptr;
   }
-  return nullptr;
+  return block;
 }
 
-// The slot of a block mapped here, or -1.
-int FindListed(const void* block) {
-  if (!block || gLive.load(std::memory_order_acquire) == 0) return -1;
-  for (int i = 0; i < kSlots; ++i) {
-    if (gBlocks[i].load(std::memory_order_acquire) == block) return i;
-  }
-  return -1;
-}
-
-void UnmapListed(int slot) {
-  void* block = gBlocks[slot].load(std::memory_order_relaxed);
-  const size_t bytes = gSizes[slot];
-  gLive.fetch_sub(1, std::memory_order_relaxed);
-  gBlocks[slot].store(nullptr, std::memory_order_release);
-  UnmapLargeBlock(block, bytes);
-}
-
-// A texture of a picture in its cell (300 x 200 is 234 KiB) is allocated fresh and then written
-// whole: its pages are made present in one go instead of faulted in one at a time.
-constexpr size_t kPopulatedSdlBlockBytes = size_t{128} << 10;
+// The pixels of a texture from this size on (a picture in its cell, 300 x 200, is 234 KiB) are
+// mapped blocks with their pages present: kept when the texture goes, for the next one of their
+// length, and readied ahead by the worker that decoded the picture (PrepareTexturePixels). Taken
+// from the heap, each new texture grew it, and a change of the heap waits for the process's
+// memory map, which a worker readying a block holds for milliseconds.
+constexpr size_t kMappedTextureBytes = size_t{128} << 10;
 
 thread_local int tTexturePixels = 0;
 
-bool Populated(size_t bytes) {
-  return bytes >= kPopulatedSdlBlockBytes && tTexturePixels > 0;
+bool Mapped(size_t bytes) {
+  return bytes >= kLargeSdlBlockBytes || (bytes >= kMappedTextureBytes && tTexturePixels > 0);
 }
 
 // One block lent, again and again, to the passing surfaces SDL makes and frees while it draws
@@ -124,27 +140,23 @@ bool GiveBackLent(void* block) {
 }
 
 void* Malloc(size_t bytes) {
-  if (bytes >= kLargeSdlBlockBytes) {
+  if (Mapped(bytes)) {
     if (void* block = MapListed(bytes, false)) return block;
   }
   if (void* lent = Lend(bytes)) return lent;
-  void* block = gMalloc(bytes);
-  if (block && Populated(bytes)) PopulatePages(block, bytes);
-  return block;
+  return gMalloc(bytes);
 }
 
 void* Calloc(size_t count, size_t size) {
   if (size == 0 || count > ~size_t{0} / size) return gCalloc(count, size);
-  if (count * size >= kLargeSdlBlockBytes) {
+  if (Mapped(count * size)) {
     if (void* block = MapListed(count * size, true)) return block;
   }
   if (void* lent = Lend(count * size)) {
     std::memset(lent, 0, count * size);
     return lent;
   }
-  void* block = gCalloc(count, size);
-  if (block && Populated(count * size)) PopulatePages(block, count * size);
-  return block;
+  return gCalloc(count, size);
 }
 
 void* Realloc(void* block, size_t bytes) {
@@ -156,21 +168,20 @@ void* Realloc(void* block, size_t bytes) {
     GiveBackLent(block);
     return moved;
   }
-  const int slot = FindListed(block);
-  if (slot < 0) return gRealloc(block, bytes);
+  const size_t listed = ListedBytes(block, false);
+  if (listed == 0) return gRealloc(block, bytes);
   if (bytes == 0) bytes = 1;
   void* moved = Malloc(bytes);
   if (!moved) return nullptr;
-  std::memcpy(moved, block, std::min(bytes, gSizes[slot]));
-  UnmapListed(slot);
+  std::memcpy(moved, block, std::min(bytes, listed));
+  UnmapLargeBlock(block, ListedBytes(block, true));
   return moved;
 }
 
 void Free(void* block) {
   if (GiveBackLent(block)) return;
-  const int slot = FindListed(block);
-  if (slot >= 0) {
-    UnmapListed(slot);
+  if (const size_t listed = ListedBytes(block, true)) {
+    UnmapLargeBlock(block, listed);
   } else {
     gFree(block);
   }
@@ -187,6 +198,17 @@ TSdlTexturePixels::TSdlTexturePixels() {
 }
 TSdlTexturePixels::~TSdlTexturePixels() {
   --tTexturePixels;
+}
+
+void PrepareTexturePixels(int width, int height) {
+  if (width <= 0 || height <= 0 || kLargeBlockBytes == ~size_t{0}) return;
+  // What SDL asks for a surface of 32-bit pixels: its rows, and room to align them for SIMD
+  // with the pointer SDL keeps in front (SDL_SIMDAlloc).
+  const size_t pixels = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t alignment = SDL_SIMDGetAlignment();
+  const size_t padding = (alignment - pixels % alignment) % alignment;
+  const size_t bytes = pixels + alignment + padding + sizeof(void*);
+  if (bytes >= kMappedTextureBytes) PrepareLargeBlock(bytes);
 }
 
 void RouteLargeSdlBlocks() {
