@@ -251,6 +251,21 @@ TEST(LargeBlocksTest, TexturePixelsReadiedByAWorkerAreTakenWithoutMappingAgain) 
     SDL_FreeSurface(b);
     SDL_FreeSurface(c);
   }
+  // A worker readies no large block while one of the length is kept: the selection's next
+  // picture of the same size takes the block the last one's texture left.
+  {
+    SDL_Surface* a = make(1203, 901);
+    ASSERT_NE(a, nullptr);
+    std::thread([] { platform::PrepareTexturePixels(1203, 901); }).join();
+    const size_t fresh = platform::FreshlyMappedBlocks();
+    SDL_Surface* b = make(1203, 901);
+    SDL_Surface* c = make(1203, 901);
+    ASSERT_TRUE(b && c);
+    EXPECT_EQ(platform::FreshlyMappedBlocks(), fresh + 1) << "the kept blocks, then one mapped";
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+    SDL_FreeSurface(c);
+  }
 
   // As many live textures as a folder loaded whole holds, given back in another order than
   // they came: each block is found again and goes back where it came from.

@@ -17,6 +17,10 @@ constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kKeptLargeBlocks = 4;
 constexpr size_t kKeptSmallBlocks = 32;
 static_assert(kKeptSmallBlocks >= kKeptLargeBlocks);
+// PrepareLargeBlock maps nothing while this many blocks of the length are kept: one large
+// block (the selected picture's texture), a frame's arrivals of small ones.
+constexpr size_t kReadyLargeBlocks = 1;
+constexpr size_t kReadySmallBlocks = 8;
 // madvise(MADV_POPULATE_WRITE), Linux 5.14 on; older kernels refuse it and the pages are
 // faulted in as the block is written, as heap pages are.
 #ifdef MADV_POPULATE_WRITE
@@ -80,6 +84,15 @@ void* TakeKept(size_t length) {
     return block;
   }
   return nullptr;
+}
+
+// How many blocks of `length` are kept.
+size_t KeptOfLength(size_t length) {
+  TKept& kept = Kept();
+  std::lock_guard lock(kept.mutex);
+  const std::vector<TKeptBlock>& blocks = kept.For(length).blocks;
+  return static_cast<size_t>(std::count_if(
+      blocks.begin(), blocks.end(), [&](const TKeptBlock& k) { return k.length == length; }));
 }
 
 // Keeps a block for reuse, giving back the oldest ones of its class that no longer fit.
@@ -175,6 +188,7 @@ void PrepareLargeBlock(size_t bytes) {
   if (bytes == 0 || bytes > (~size_t{0} >> 2)) return;
   const size_t length = MappedLength(bytes);
   if (length > kLargeBlockCacheBytes) return;
+  if (KeptOfLength(length) >= (length < kHugePage ? kReadySmallBlocks : kReadyLargeBlocks)) return;
   if (void* block = MapFresh(length)) Keep(block, length);
 }
 

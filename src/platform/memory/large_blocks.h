@@ -36,7 +36,9 @@ void* MapLargeBlock(size_t bytes, bool zeroed = true);
 void UnmapLargeBlock(void* block, size_t bytes);
 // Maps a block of `bytes` and keeps it for the next MapLargeBlock of its length: a worker
 // readies the memory of a texture the window thread is about to make, so that the window
-// thread neither waits for the process's memory map nor faults fresh pages in. Thread-safe.
+// thread neither waits for the process's memory map nor faults fresh pages in. Maps nothing
+// while enough blocks of the length are kept already (one large block, a few small ones).
+// Thread-safe.
 void PrepareLargeBlock(size_t bytes);
 // How many blocks MapLargeBlock has mapped fresh on the calling thread, none being kept or
 // readied for their length; for tests.
