@@ -12,7 +12,6 @@
 #include "loading/picture_file.h"
 #include "loading/picture_memory.h"
 #include "platform/app/application.h"
-#include "platform/memory/large_blocks.h"
 
 // One decode handed to a worker.
 struct TLoaderJob {
@@ -24,10 +23,6 @@ struct TLoaderJob {
   bool full = false;
   TLoaderDecode decode;
   std::string fullLocation;
-  // The texture the full-size picture is for: shrunk to textureWidth x textureHeight, or at
-  // the picture's own size.
-  bool fullPreScale = false;
-  int textureWidth = 0, textureHeight = 0;
   // Queued, taken by a worker, or withdrawn by the window thread before any worker took it.
   enum : int { kQueued, kRunning, kWithdrawn };
   std::atomic<int> state{kQueued};
@@ -85,11 +80,6 @@ void TImageLoaderThread::DecodeAndSend(const std::shared_ptr<TLoaderJob>& job,
       fullPicture = LoadPictureFile(job->fullLocation);
     } catch (const std::exception&) {
       fullPicture.reset();
-    }
-    if (fullPicture && !fullPicture->Empty()) {
-      platform::PrepareTexturePixels(
-          job->fullPreScale ? job->textureWidth : fullPicture->Width(),
-          job->fullPreScale ? job->textureHeight : fullPicture->Height());
     }
   } else {
     picture = DecodeLoaderPicture(job->decode);
@@ -169,9 +159,6 @@ std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
       job->index = found;
       job->full = true;
       job->fullLocation = e.ThreadedPictureLocation();
-      job->fullPreScale = e.FullPicturePreScale;
-      job->textureWidth = e.TextureWidth;
-      job->textureHeight = e.TextureHeight;
       return job;
     }
     lookForFull_ = false;
