@@ -10,7 +10,7 @@ PACKAGES=(
   # toolchain
   build-essential g++ make cmake pkg-config
   # libraries the program links against
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev libexif-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev libexif-dev libx11-dev
   # fonts: Liberation Sans stands in for Arial; fontconfig finds it
   fontconfig fonts-liberation
   # software OpenGL, so the renderer works on machines without a GPU

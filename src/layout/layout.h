@@ -101,6 +101,20 @@ class TPictoreelLayout : public TPictoreelLoading {
   // One step of the glow's fade in; a glow that does not show goes out at once.
   void StepGlow(TPictoreelImage& Image);
 
+  // --- the control's size and the selected scale --------------------------------------------------
+  // Lets the selected picture grow or shrink to a new selected scale where it stands, with no
+  // layout and no event: for a host that fits the selected picture to its window.
+  void FitSelectedScale(float Scale);
+
   // The five arrangement timers, created in this order by the control.
   std::unique_ptr<TTimer> CarouselTimer, RoloDexTimer, BookTimer, ConicalStripTimer, ImageBandTimer;
+
+ protected:
+  // A new size moves every picture by as much as its place for the new size differs from its
+  // place for the old one, so the arrangement stands where the new size puts it at once.
+  void Resize() override;
+
+ private:
+  // The size the pictures' places were last computed for; -1 before the first.
+  int FLaidOutWidth = -1, FLaidOutHeight = -1;
 };

@@ -319,6 +319,8 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       return kMalformed;
     }
     host_.ResizeWindow(n[0], n[1]);
+    // A window that changed its size is painted again, as a real one is.
+    if (started_) host_.Paint();
     return kOk;
   }
   if (command == "folder" || command == "add" || command == "add-direct") {

@@ -1,10 +1,18 @@
 #include "shell/gallery_host.h"
 
+#include <cmath>
 #include <utility>
 
 #include "carousel/pictoreel.h"
+#include "platform/app/application.h"
+#include "platform/app/display_scale.h"
+#include "platform/app/forms.h"
 #include "platform/fs/executable_path.h"
 #include "platform/fs/path_kind.h"
+#include "shell/slideshow.h"
+
+TWirebenchInlineCode_3F77BF0::TWirebenchInlineCode_3F77BF0() = default;
+TWirebenchInlineCode_3F77BF0::~TWirebenchInlineCode_3F77BF0() = default;
 
 void TWirebenchInlineCode_3F77BF0::StartGallery() {
   if (carousel) return;
@@ -35,15 +43,88 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
     carousel->AddFolder(DefaultPictureFolder(platform::ExecutableFolder()) + "*.jpg");
   }
   carousel->SetPictureWidth(300);
+  if (FitsPictures()) {
+    // A user's photos come in every shape: square cells in the aspect-ratio mode keep each
+    // one's proportions, sized for this window and display.
+    const double scale = displayScale > 0 ? displayScale : platform::DesktopScale();
+    layout_ = shell::ViewerLayoutFor(panel->Width(), panel->Height(), scale);
+    carousel->SetImageMode(imAspectRatio);
+    carousel->SetPictureWidth(layout_.picture);
+    carousel->SetPictureHeight(layout_.picture);
+    carousel->SetPictureDistance(layout_.distance);
+    TFont font;
+    font.Assign(carousel->CaptionFont());
+    font.SetSize(static_cast<int>(std::lround(font.Size() * scale)));
+    carousel->SetCaptionFont(font);
+    // The selected picture is fitted when it is chosen, when its picture arrives (its shape
+    // is known from then on) and before it zooms.
+    carousel->OnImageChanged = [this](TObject*, int, int, IGfxDevice*) { FitSelected(); };
+    carousel->OnImageLoaded = [this](TObject*, int image, bool) {
+      if (image == carousel->CurrentIndex()) FitSelected();
+    };
+    carousel->OnImageClick = [this](TObject*, int, bool&, IGfxDevice*) { FitSelected(); };
+  }
   carousel->Loaded();
   carousel->SetAnimating(true);
   carousel->RenderFrame();
+  // Keys work from the first frame; the carousel stays out of the Tab order as designed.
+  carousel->SetFocus();
+  if (slideshowSeconds > 0) {
+    slideshow_ = std::make_unique<TSlideshow>(
+        TApplication::Instance().Timers(), *carousel,
+        static_cast<uint32_t>(std::lround(std::min(slideshowSeconds, 86400.0) * 1000)));
+  }
 }
 
 void TWirebenchInlineCode_3F77BF0::FitToPanel() {
   if (!carousel || !panel) return;
   carousel->SetWidth(panel->Width());
   carousel->SetHeight(panel->Height());
+  if (FitsPictures()) FitSelected();
+}
+
+void TWirebenchInlineCode_3F77BF0::FitSelected() {
+  if (!carousel || carousel->Images().Count() == 0) return;
+  const int width = carousel->Width();
+  const int height = carousel->Height();
+  const int h = carousel->LayoutHeight(carousel->Images()[carousel->CurrentIndex()]);
+  carousel->FitSelectedScale(shell::SelectedScaleToFit(layout_, h, width, height));
+  const shell::TZoomSize zoom = shell::FullWindowZoom(layout_, h, width, height);
+  if (zoom.width > 0 && zoom.height > 0) {
+    carousel->SetPictureWidthZoomed(zoom.width);
+    carousel->SetPictureHeightZoomed(zoom.height);
+  }
+}
+
+bool TWirebenchInlineCode_3F77BF0::ShortCut(uint16_t key, TShiftState shift) {
+  const TShiftState mods = shift & (ssShift | ssCtrl | ssAlt);
+  if (mods == ssCtrl && (key == 'Q' || key == 'W')) {
+    if (mainWindow) mainWindow->Close();
+    return true;
+  }
+  if (mods != 0) return false;
+  if (key == vk::F11) {
+    if (mainWindow) mainWindow->SetFullScreen(!mainWindow->FullScreen());
+    return true;
+  }
+  if (key != vk::Escape) return false;
+  if (carousel && carousel->Images().Count() > 0 &&
+      carousel->Images()[carousel->CurrentIndex()].Zoomed) {
+    carousel->ToggleZoom();
+  } else if (mainWindow && mainWindow->FullScreen()) {
+    mainWindow->SetFullScreen(false);
+  } else if (mainWindow) {
+    mainWindow->Close();
+  }
+  return true;
+}
+
+void TWirebenchInlineCode_3F77BF0::UserInput() {
+  if (slideshow_) slideshow_->Stop();
+}
+
+bool TWirebenchInlineCode_3F77BF0::SlideshowRunning() const {
+  return slideshow_ && slideshow_->Running();
 }
 
 void TWirebenchInlineCode_3F77BF0::SetPictures(std::vector<std::string> files, int selected) {

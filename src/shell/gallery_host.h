@@ -2,18 +2,27 @@
 // The gallery host: when the start-up timer fires it creates one carousel on the
 // panel, configures it, fills it from the picture folder beside the executable (or
 // with the pictures the command line named), starts it, and from then on keeps it
-// the size of the panel.
+// the size of the panel. It also holds the viewer's own keys (ways out, fullscreen) and
+// its slideshow.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/keys.h"
+#include "shell/viewer_layout.h"
+
+class TForm;
 class TPictoreel;
+class TSlideshow;
 class TWinControl;
 
 class TWirebenchInlineCode_3F77BF0 {
  public:
-  TWirebenchInlineCode_3F77BF0() = default;
+  TWirebenchInlineCode_3F77BF0();
+  ~TWirebenchInlineCode_3F77BF0();
   TWirebenchInlineCode_3F77BF0(const TWirebenchInlineCode_3F77BF0&) = delete;
   TWirebenchInlineCode_3F77BF0& operator=(const TWirebenchInlineCode_3F77BF0&) = delete;
 
@@ -24,6 +33,14 @@ class TWirebenchInlineCode_3F77BF0 {
   // Shows exactly `files` instead of scanning a folder, with files[selected] in front.
   void SetPictures(std::vector<std::string> files, int selected);
 
+  // The viewer's keys, seen before the carousel: Escape leaves the large view, then
+  // fullscreen, then closes the viewer; Ctrl+Q and Ctrl+W close it; F11 switches fullscreen.
+  // True when the key was used.
+  bool ShortCut(uint16_t key, TShiftState shift);
+  // Any key, click or wheel turn: the slideshow stops.
+  void UserInput();
+  bool SlideshowRunning() const;
+
   // The carousel made by StartGallery; never freed by the host.
   TPictoreel* carousel = nullptr;
   // The panel read from the panel data input.
@@ -31,7 +48,7 @@ class TWirebenchInlineCode_3F77BF0 {
   // Yields the panel's window control; connected by the main scheme.
   std::function<TWinControl*()> panelDataInput;
   // The top-level window the carousel is first made a child of.
-  TWinControl* mainWindow = nullptr;
+  TForm* mainWindow = nullptr;
   // The folder whose pictures (every picture extension) are shown, ending in '/'; empty means
   // the *.jpg files of DefaultPictureFolder().
   std::string pictureFolder;
@@ -39,6 +56,20 @@ class TWirebenchInlineCode_3F77BF0 {
   bool picturesGiven = false;
   std::vector<std::string> pictures;
   int selectedPicture = 0;
+  // Seconds between the slideshow's steps; 0: no slideshow.
+  double slideshowSeconds = 0;
+  // The display's scale (1 at 96 dpi); 0: ask the display.
+  double displayScale = 0;
+
+ private:
+  // Pictures given by the user stand at their own proportions and are fitted to the window;
+  // the sample pictures of the start without arguments keep the designed look.
+  bool FitsPictures() const { return picturesGiven; }
+  // Sizes the selected picture and the large view for the window as it is now.
+  void FitSelected();
+
+  shell::TViewerLayout layout_;
+  std::unique_ptr<TSlideshow> slideshow_;
 };
 
 // "Images_Resized/" in `executableFolder` (ending in '/'), as designed; when there is no such

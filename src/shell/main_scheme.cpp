@@ -73,6 +73,12 @@ TClassMainForm_3E820F0::TClassMainForm_3E820F0(TWindowHost* host,
 
   panelContainer = std::make_unique<TClassChildPanel_38BD280>(this, mainForm.get());
   mainForm->SetTabNavigation(true);
+
+  // The viewer's own keys and the end of a slideshow, before the carousel sees the input.
+  mainForm->OnShortCut = [this](uint16_t key, TShiftState shift) {
+    return galleryHost->ShortCut(key, shift);
+  };
+  mainForm->OnUserInput = [this](TObject*) { galleryHost->UserInput(); };
 }
 
 TClassMainForm_3E820F0::~TClassMainForm_3E820F0() {

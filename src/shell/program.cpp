@@ -29,7 +29,12 @@ int RunProgram(const std::vector<std::string>& args) {
     std::printf("pictoreel %s\n", kVersion);
     return 0;
   }
+  if (!line.usageError.empty()) {
+    std::fprintf(stderr, "%s\n\n%s", line.usageError.c_str(), UsageText().c_str());
+    return 2;
+  }
   for (const std::string& message : line.messages) std::fprintf(stderr, "%s\n", message.c_str());
+  if (line.nothingToShow) return 1;
   TApplication app(std::make_unique<TSteadyClock>());
   std::string error;
   std::unique_ptr<TSdlHost> host = TSdlHost::Create(error);
@@ -40,8 +45,10 @@ int RunProgram(const std::vector<std::string>& args) {
                  error.c_str());
     return 1;
   }
-  auto scheme = std::make_unique<TClassMainForm_3E820F0>(host.get(), line.pictureFolder);
+  auto scheme = std::make_unique<TClassMainForm_3E820F0>(host.get());
   if (line.picturesGiven) scheme->galleryHost->SetPictures(line.pictures, line.selected);
+  scheme->galleryHost->slideshowSeconds = line.slideshowSeconds;
+  scheme->galleryHost->displayScale = line.scale;
   if (!host->Attach(*scheme->mainForm, error)) {
     std::fprintf(stderr, "pictoreel: cannot create the main window (%s)\n", error.c_str());
     return 1;

@@ -16,8 +16,9 @@ extern const char* const kInfoCaption;
 extern const char* const kVersion;
 
 // Runs the viewer; returns the exit code. --help and --version print to standard output and
-// return 0 without opening a window; with no display to open it says why on standard error
-// and returns 1.
+// return 0 without opening a window; arguments that cannot be used print why and the usage on
+// standard error and return 2; paths of which none holds a picture, or no display to open,
+// say why on standard error and return 1.
 int RunProgram(const std::vector<std::string>& args);
 
 }  // namespace shell

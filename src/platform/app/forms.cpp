@@ -68,6 +68,34 @@ void TForm::Show() {
   if (TWindowHost* host = Host()) host->ShowWindow(windowState_ == wsMaximized);
 }
 
+bool TForm::FullScreen() {
+  const TWindowHost* host = Host();
+  return host && host->FullScreen();
+}
+
+void TForm::SetFullScreen(bool on) {
+  if (TWindowHost* host = Host(); host && host->FullScreen() != on) host->SetFullScreen(on);
+}
+
+void TForm::Close() {
+  TApplication::Instance().Terminate();
+}
+
+void TForm::NoteUserInput() {
+  if (OnUserInput) OnUserInput(this);
+}
+
+void TForm::HostKeyDown(uint16_t key, TShiftState shift, int ch) {
+  NoteUserInput();
+  if (OnShortCut && OnShortCut(key, shift)) return;
+  TWinControl* target = FocusedControl();
+  (target ? target : this)->DeliverKeyDown(key, shift);
+  if (ch >= 0 && key != vk::Tab) {
+    target = FocusedControl();
+    (target ? target : this)->DeliverChar(static_cast<char>(ch));
+  }
+}
+
 TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {}
 
 void TPanel::Paint() {

@@ -38,7 +38,22 @@ class TForm : public TWinControl {
                    int clientHeight, TWindowState state);
   bool Shown() const { return shown_; }
 
+  // Fullscreen through the host: the window covers the screen without its frame.
+  bool FullScreen();
+  void SetFullScreen(bool on);
+  // Ends the program's run loop, as the window's close button does.
+  void Close();
+
+  // Input as the host delivers it. A key goes first to OnShortCut, which keeps it (and the
+  // character it types) from the controls by returning true; otherwise the focused control
+  // (or the form) gets the key, then, for a key that types one (ch >= 0), the character.
+  // Every key press, mouse button press and wheel turn first raises OnUserInput.
+  void HostKeyDown(uint16_t key, TShiftState shift, int ch);
+  void NoteUserInput();
+
   TNotifyEvent OnStart;
+  TNotifyEvent OnUserInput;
+  std::function<bool(uint16_t key, TShiftState shift)> OnShortCut;
 
   void SetBounds(int left, int top, int width, int height) override;
 

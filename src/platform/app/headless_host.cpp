@@ -37,6 +37,7 @@ void THeadlessHost::RestoreWindow() {
 void THeadlessHost::ResizeWindow(int width, int height) {
   if (!form_) return;
   maximized_ = false;
+  fullScreen_ = false;
   restored_ = {form_->Left(), form_->Top(), form_->Left() + width, form_->Top() + height};
   Report(form_->Left(), form_->Top(), width, height);
 }
@@ -44,4 +45,16 @@ void THeadlessHost::ResizeWindow(int width, int height) {
 void THeadlessHost::Paint() {
   invalid_ = false;
   if (form_) form_->PaintTree(surface_.Canvas());
+}
+
+void THeadlessHost::SetFullScreen(bool on) {
+  if (!form_ || !shown_ || on == fullScreen_) return;
+  fullScreen_ = on;
+  if (on) {
+    beforeFullScreen_ = form_->BoundsRect();
+    Report(0, 0, screenWidth_, screenHeight_);
+  } else {
+    const TRect r = beforeFullScreen_;
+    Report(r.Left, r.Top, r.Width(), r.Height());
+  }
 }

@@ -36,6 +36,9 @@ class THeadlessHost final : public TWindowHost {
   void SetCaption(const std::string& caption) override { caption_ = caption; }
   void ShowWindow(bool maximized) override;
   void RestoreWindow() override;
+  // Fullscreen covers the whole screen given at construction.
+  void SetFullScreen(bool on) override;
+  bool FullScreen() const override { return fullScreen_; }
   std::shared_ptr<TGfxOutput> GraphicsOutput() override { return output_; }
   // The output devices present into; Presents() counts the presented frames.
   TBitmapOutput& Output() { return *output_; }
@@ -50,6 +53,8 @@ class THeadlessHost final : public TWindowHost {
   std::string caption_;
   bool shown_ = false;
   bool maximized_ = false;
+  bool fullScreen_ = false;
+  TRect beforeFullScreen_{};
   bool invalid_ = false;
   TPoint pointer_{};
   TRect restored_{};

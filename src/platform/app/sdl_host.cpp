@@ -43,6 +43,8 @@ uint16_t VirtualKey(SDL_Keycode key) {
       return vk::Escape;
     case SDLK_DELETE:
       return vk::Delete;
+    case SDLK_F11:
+      return vk::F11;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
       return vk::Shift;
@@ -287,6 +289,18 @@ void TSdlHost::RestoreWindow() {
   ReportSize();
 }
 
+void TSdlHost::SetFullScreen(bool on) {
+  if (!window_ || on == FullScreen()) return;
+  // The desktop's own mode: no mode switch, the window just covers the screen.
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  ReportSize();
+}
+
+bool TSdlHost::FullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                        SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void TSdlHost::ReportSize() {
   if (!window_ || !form_) return;
   int x = 0, y = 0, w = 0, h = 0;
@@ -334,8 +348,12 @@ void TSdlHost::Paint() {
   if (!form_ || !renderer_) return;
   EnsureScreen();
   if (!canvas_) return;
+  straightShown_ = false;
   form_->PaintTree(*canvas_);
-  dirty_ = true;
+  // A control that covers the window may have drawn its frame straight into it while it was
+  // painted: that frame is on screen already, and the screen texture, which lacks it, must
+  // not be shown over it.
+  dirty_ = !straightShown_;
 }
 
 void TSdlHost::Present() {
@@ -423,6 +441,7 @@ void TSdlHost::HandleEvent(const SDL_Event& e, TApplication& app) {
       dirty_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
+      if (form_) form_->NoteUserInput();
       if (TWinControl* c = MouseTarget(e.button.x, e.button.y, local)) {
         capture_ = c;
         if (e.button.clicks >= 2 && e.button.clicks % 2 == 0) {
@@ -449,6 +468,7 @@ void TSdlHost::HandleEvent(const SDL_Event& e, TApplication& app) {
       int y = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
       if (y == 0) break;
+      if (form_) form_->NoteUserInput();
       int mx = 0, my = 0;
       SDL_GetMouseState(&mx, &my);
       TWinControl* c = form_ ? form_->FocusedControl() : nullptr;
@@ -461,13 +481,8 @@ void TSdlHost::HandleEvent(const SDL_Event& e, TApplication& app) {
     }
     case SDL_KEYDOWN: {
       const uint16_t key = VirtualKey(e.key.keysym.sym);
-      TWinControl* c = KeyTarget();
-      if (!c || key == 0) break;
-      c->DeliverKeyDown(key, Shift(e.key.keysym.mod));
-      const int ch = KeyCharacter(e.key.keysym.sym);
-      if (ch >= 0 && key != vk::Tab) {
-        if (TWinControl* t = KeyTarget()) t->DeliverChar(static_cast<char>(ch));
-      }
+      if (!form_ || key == 0) break;
+      form_->HostKeyDown(key, Shift(e.key.keysym.mod), KeyCharacter(e.key.keysym.sym));
       break;
     }
     case SDL_KEYUP: {

@@ -39,6 +39,8 @@ class TSdlHost final : public TWindowHost {
   void SetCaption(const std::string& caption) override;
   void ShowWindow(bool maximized) override;
   void RestoreWindow() override;
+  void SetFullScreen(bool on) override;
+  bool FullScreen() const override;
   std::shared_ptr<TGfxOutput> GraphicsOutput() override;
 
   SDL_Renderer* Renderer() const { return renderer_; }

@@ -21,6 +21,7 @@ constexpr uint16_t Up = 38;
 constexpr uint16_t Right = 39;
 constexpr uint16_t Down = 40;
 constexpr uint16_t Delete = 46;
+constexpr uint16_t F11 = 0x7A;
 }  // namespace vk
 
 using TShiftState = uint32_t;

@@ -28,6 +28,10 @@ class TWindowHost {
   virtual void ShowWindow(bool maximized) { (void)maximized; }
   // Restores a maximized window to its stored bounds.
   virtual void RestoreWindow() {}
+  // Fills the whole screen with the window, without its frame, or gives it back its frame and
+  // its former size.
+  virtual void SetFullScreen(bool on) { (void)on; }
+  virtual bool FullScreen() const { return false; }
   // Where graphics devices of the window's controls draw and present; null when the
   // window offers no graphics.
   virtual std::shared_ptr<TGfxOutput> GraphicsOutput() { return nullptr; }
