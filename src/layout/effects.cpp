@@ -15,6 +15,14 @@ void TPictoreelLayout::StepImageEffects(TPictoreelImage& Image) {
   if (Image.ZoomingOut && StepZoomOut(Image)) {
     ZoomAtRest = true;
     Image.ZoomingOut = false;
+    // A zoom returns to the arrangement's base; a scale a host fitted the selected picture
+    // to is taken from there on.
+    if (FSelectedScaleFitted && Image.Index() == CurrentIndex() &&
+        Image.ScaleX != FSelectedScaleFactor) {
+      Image.BecomingSelected = true;
+      Image.SelectedScaleDone = false;
+      AtRest = false;
+    }
   }
   if (Image.FlippingToAlternate && StepFlipToAlternate(Image)) {
     Image.FlippingToAlternate = false;

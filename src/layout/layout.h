@@ -103,8 +103,9 @@ class TPictoreelLayout : public TPictoreelLoading {
 
   // --- the control's size and the selected scale --------------------------------------------------
   // Lets the selected picture grow or shrink to a new selected scale where it stands, with no
-  // layout and no event: for a host that fits the selected picture to its window.
-  void FitSelectedScale(float Scale);
+  // layout and no event: for a host that fits the selected picture to its window. Immediately:
+  // a picture that stands at its scale takes the new one at once (a window's new size).
+  void FitSelectedScale(float Scale, bool Immediately = false);
 
   // The five arrangement timers, created in this order by the control.
   std::unique_ptr<TTimer> CarouselTimer, RoloDexTimer, BookTimer, ConicalStripTimer, ImageBandTimer;
@@ -115,6 +116,8 @@ class TPictoreelLayout : public TPictoreelLoading {
   void Resize() override;
 
  private:
+  // A host fitted the selected scale (FitSelectedScale): a zoom that ends returns to it.
+  bool FSelectedScaleFitted = false;
   // The size the pictures' places were last computed for; -1 before the first.
   int FLaidOutWidth = -1, FLaidOutHeight = -1;
 };

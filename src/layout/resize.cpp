@@ -43,14 +43,20 @@ void TPictoreelLayout::Resize() {
   TPictoreelLoading::Resize();
 }
 
-void TPictoreelLayout::FitSelectedScale(float Scale) {
+void TPictoreelLayout::FitSelectedScale(float Scale, bool Immediately) {
   if (!(Scale >= 1.0f && Scale <= 16.0f) || Scale == FSelectedScaleFactor) return;
   FSelectedScaleFactor = Scale;
+  FSelectedScaleFitted = true;
   if (FImages->Count() == 0) return;
   TPictoreelImage& e = FImages->Items(CurrentIndex());
   // A zoomed picture keeps its zoom; it takes the new scale when it zooms out.
-  if (e.Zoomed || e.ZoomingIn) return;
+  if (e.Zoomed || e.ZoomingIn || e.ZoomingOut) return;
+  AtRest = false;
+  if (Immediately && !e.BecomingSelected) {
+    // It stood at its scale: it stands at the new one from the next frame on.
+    e.ScaleX = e.ScaleY = Scale;
+    return;
+  }
   e.BecomingSelected = true;
   e.SelectedScaleDone = false;
-  AtRest = false;
 }

@@ -65,7 +65,7 @@ std::vector<std::string> StandardInputPaths(const std::string& text,
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     if (line.size() > PATH_MAX) {
       messages.push_back("pictoreel: a line of standard input is too long to be a path; left out");
       continue;

@@ -62,7 +62,17 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
     carousel->OnImageLoaded = [this](TObject*, int image, bool) {
       if (image == carousel->CurrentIndex()) FitSelected();
     };
-    carousel->OnImageClick = [this](TObject*, int, bool&, IGfxDevice*) { FitSelected(); };
+    carousel->OnImageClick = [this](TObject*, int image, bool& allowZoom, IGfxDevice*) {
+      FitSelected();
+      // A picture that already fills the window's height needs no larger view: a zoom never
+      // shrinks below twice the cell, which would push it out of the window.
+      const TPictoreelImage& entry = carousel->Images()[image];
+      if (image == carousel->CurrentIndex() && !entry.Zoomed) {
+        const shell::TZoomSize zoom = shell::FullWindowZoom(
+            layout_, carousel->LayoutHeight(entry), carousel->Width(), carousel->Height());
+        if (zoom.width < 2 * layout_.picture) allowZoom = false;
+      }
+    };
   }
   carousel->Loaded();
   carousel->SetAnimating(true);
@@ -80,15 +90,15 @@ void TWirebenchInlineCode_3F77BF0::FitToPanel() {
   if (!carousel || !panel) return;
   carousel->SetWidth(panel->Width());
   carousel->SetHeight(panel->Height());
-  if (FitsPictures()) FitSelected();
+  if (FitsPictures()) FitSelected(true);
 }
 
-void TWirebenchInlineCode_3F77BF0::FitSelected() {
+void TWirebenchInlineCode_3F77BF0::FitSelected(bool immediately) {
   if (!carousel || carousel->Images().Count() == 0) return;
   const int width = carousel->Width();
   const int height = carousel->Height();
   const int h = carousel->LayoutHeight(carousel->Images()[carousel->CurrentIndex()]);
-  carousel->FitSelectedScale(shell::SelectedScaleToFit(layout_, h, width, height));
+  carousel->FitSelectedScale(shell::SelectedScaleToFit(layout_, h, width, height), immediately);
   const shell::TZoomSize zoom = shell::FullWindowZoom(layout_, h, width, height);
   if (zoom.width > 0 && zoom.height > 0) {
     carousel->SetPictureWidthZoomed(zoom.width);

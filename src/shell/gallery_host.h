@@ -65,8 +65,9 @@ class TWirebenchInlineCode_3F77BF0 {
   // Pictures given by the user stand at their own proportions and are fitted to the window;
   // the sample pictures of the start without arguments keep the designed look.
   bool FitsPictures() const { return picturesGiven; }
-  // Sizes the selected picture and the large view for the window as it is now.
-  void FitSelected();
+  // Sizes the selected picture and the large view for the window as it is now; immediately:
+  // without the motion towards the new size (the window's size changed).
+  void FitSelected(bool immediately = false);
 
   shell::TViewerLayout layout_;
   std::unique_ptr<TSlideshow> slideshow_;

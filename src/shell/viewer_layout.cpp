@@ -36,7 +36,10 @@ TViewerLayout ViewerLayoutFor(int windowWidth, int windowHeight, double displayS
 float SelectedScaleToFit(const TViewerLayout& layout, int layoutHeight, int windowWidth,
                          int windowHeight) {
   double fit = 2.0;
-  if (layout.picture > 0) fit = std::min(fit, windowWidth / static_cast<double>(layout.picture));
+  // A pixel is kept free at each side, so that rounding never puts an edge outside.
+  if (layout.picture > 0) {
+    fit = std::min(fit, (windowWidth - 2.0) / static_cast<double>(layout.picture));
+  }
   if (layoutHeight > 0) {
     fit = std::min(fit, (windowHeight - 2.0 * layout.captionRoom) / layoutHeight);
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "carousel/pictoreel.h"
+#include "platform/fs/find_files.h"
 #include "platform/app/headless_host.h"
 #include "shell/main_scheme.h"
 #include "shell/program.h"
@@ -184,9 +185,16 @@ TEST(CommandLine, OnlyExactFirstArgumentShowsTheInformation) {
   for (const Case& k : cases) {
     EXPECT_EQ(shell::ParseCommandLine(k.args).info, k.info) << ::testing::PrintToString(k.args);
   }
-  EXPECT_EQ(shell::ParseCommandLine({"--folder", "/pics"}).pictureFolder, "/pics/");
-  EXPECT_EQ(shell::ParseCommandLine({"--folder", "/pics/"}).pictureFolder, "/pics/");
-  EXPECT_EQ(shell::ParseCommandLine({"--folder"}).pictureFolder, "");
+  // --folder names the folder whose pictures are shown, as a path would.
+  TempFolder pics;
+  pics.Write("a.jpg");
+  for (const std::string& folder : {pics.Path(), pics.Path() + "/"}) {
+    const shell::TCommandLine line = shell::ParseCommandLine({"--folder", folder});
+    EXPECT_TRUE(line.picturesGiven);
+    ASSERT_EQ(line.pictures.size(), 1u);
+    EXPECT_EQ(platform::FileNamePart(line.pictures[0]), "a.jpg");
+  }
+  EXPECT_FALSE(shell::ParseCommandLine({"--folder"}).usageError.empty());
   EXPECT_STREQ(shell::kInfoCaption, "Wirebench Info");
   EXPECT_STREQ(shell::kInfoText, "Сделано в Wirebench.");
 }
