@@ -19,6 +19,8 @@ SHELL := /bin/bash
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
+# Targets `make build` builds; empty: everything.
+BUILD_TARGETS ?=
 # ON or OFF sets PICTOREEL_WERROR in build/ (reconfiguring when the cache differs); empty keeps
 # what the cache has. `make test` builds with ON.
 WERROR ?=
@@ -48,9 +50,12 @@ build: deps
 	    ! grep -qx 'PICTOREEL_WERROR:BOOL=$(WERROR)' "$(BUILD_DIR)/CMakeCache.txt"; then \
 	  cmake -S . -B "$(BUILD_DIR)" $(WERROR_ARG) >/dev/null; \
 	fi
-	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(BUILD_DIR)" -j$(JOBS)
+	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(BUILD_DIR)" -j$(JOBS) \
+	  $(if $(BUILD_TARGETS),--target $(BUILD_TARGETS))
 
-run: deps build
+# The display is checked before anything is built, and only the viewer (with the sample
+# pictures beside it) is built: the tests and benchmarks wait for `make test`.
+run: deps
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 	  echo "The viewer needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set."; \
 	  echo "To run it on a virtual display, use:"; \
@@ -63,6 +68,7 @@ run: deps build
 	  echo '  $(XVFB_COMMAND)'; \
 	  exit 1; \
 	fi
+	@$(MAKE) --no-print-directory build BUILD_TARGETS="pictoreel samples"
 	"$(VIEWER)" $(ARGS)
 
 # Warnings are errors here (and so in CI), whatever an earlier `make build` configured.
