@@ -32,10 +32,19 @@ wait "$viewer_pid"
 check "/ih exits 0 once OK is pressed" test $? -eq 0
 viewer_pid=
 
-# Any other first argument starts the viewer: one window "Form", maximized.
-for arg in /IH ih "x /ih"; do
+# Any other first argument is a path: it starts the viewer, one window "Form", maximized, when
+# it names a picture, and ends it with status 1 and no window when it names nothing.
+"$viewer" /IH >/dev/null 2>"$work/err.txt"
+check "'/IH' names nothing: status 1" test $? -eq 1
+check "'/IH' is named on stderr" grep -q "/IH: no such file or folder" "$work/err.txt"
+check "'/IH' opens no window" bash -c "! xwininfo -root -tree | grep -q '\"Form\"\\|Wirebench Info'"
+convert -size 60x40 xc:red "$work/ih.jpg"
+cp "$work/ih.jpg" "$work/ih"
+cp "$work/ih.jpg" "$work/x"
+viewer_abs=$(cd "$(dirname "$viewer")" && pwd)/$(basename "$viewer")
+for arg in ih "x /ih"; do
   # shellcheck disable=SC2086
-  "$viewer" $arg >/dev/null 2>&1 &
+  (cd "$work" && exec "$viewer_abs" $arg) >/dev/null 2>&1 &
   viewer_pid=$!
   check "'$arg' opens the main window" wait_for 5 window_named Form
   maximized() {
