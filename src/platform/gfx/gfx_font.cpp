@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gfx/sdl_gfx.h"
+#include "platform/gfx/text_fit.h"
 #include "platform/memory/large_blocks.h"
 #include "platform/ui/utf8.h"
 
@@ -91,10 +92,12 @@ bool WholeExtent(const TFontFile& file, int size, int& ascent, int& descent) {
   bool known = false;
   FT_Face face = nullptr;
   if (FT_New_Face(library, file.path.c_str(), file.index, &face) == 0) {
-    if (FT_IS_SCALABLE(face) && FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64,
-                                                 0, 0) == 0) {
+    if (FT_IS_SCALABLE(face) &&
+        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) == 0) {
       const FT_Fixed scale = face->size->metrics.y_scale;
-      const auto up = [](FT_Long v) { return static_cast<int>((std::max<FT_Long>(v, 0) + 63) / 64); };
+      const auto up = [](FT_Long v) {
+        return static_cast<int>((std::max<FT_Long>(v, 0) + 63) / 64);
+      };
       ascent = up(FT_MulFix(face->ascender, scale));
       descent = up(FT_MulFix(-face->descender, scale));
       known = true;
@@ -127,7 +130,9 @@ std::string ShowableUtf8(const std::string& text) {
 
 // The character of the well-formed UTF-8 sequence of length len at text[i].
 uint32_t CodePoint(const std::string& text, size_t i, size_t len) {
-  const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i + k])); };
+  const auto b = [&](size_t k) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(text[i + k]));
+  };
   switch (len) {
     case 1:
       return b(0);
@@ -138,18 +143,6 @@ uint32_t CodePoint(const std::string& text, size_t i, size_t len) {
     default:
       return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
   }
-}
-
-// The byte offsets where the characters of well-formed UTF-8 start, and its length last.
-std::vector<size_t> CharacterStarts(const std::string& utf8) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < utf8.size();) {
-    starts.push_back(i);
-    const size_t len = platform::Utf8SequenceLength(utf8, i);
-    i += len ? len : 1;
-  }
-  starts.push_back(utf8.size());
-  return starts;
 }
 
 std::vector<std::string> SplitLines(const std::string& utf8) {
@@ -163,8 +156,6 @@ std::vector<std::string> SplitLines(const std::string& utf8) {
   }
   return lines;
 }
-
-constexpr const char* kEllipsis = "\xE2\x80\xA6";  // "…"
 
 class TSdlGfxFont final : public IGfxFont {
  public:
@@ -226,8 +217,8 @@ class TSdlGfxFont final : public IGfxFont {
   struct TFace {
     TTF_Font* font = nullptr;
     TFontFile file;
-    int ascent = 0;  // SDL_ttf's, where its rendering puts the baseline
-    int height = 0;  // SDL_ttf's cell, the height of what it renders
+    int ascent = 0;                           // SDL_ttf's, where its rendering puts the baseline
+    int height = 0;                           // SDL_ttf's cell, the height of what it renders
     int wholeAscent = -1, wholeDescent = -1;  // -1 until asked for
   };
   // Characters of one face in a row, and their advance.
@@ -385,21 +376,21 @@ class TSdlGfxFont final : public IGfxFont {
   // The width of one line in its faces.
   int LineWidth(const std::string& line, bool whole) { return LayLine(line, whole).width; }
 
-  // Each line of utf8 that is wider than limit, shortened in its middle with "…": as much
-  // of its start and its end as fits, the end always holding the extension after the last
-  // dot when that fits at all. A limit of 0 or less leaves the text as it is.
+  // Each line of utf8 that is wider than limit, shortened in its middle with "…"; the last
+  // result is kept, as for the layout.
   std::string Fitted(const std::string& utf8, int limit, bool whole) {
     if (limit <= 0 || utf8.empty()) return utf8;
     if (fittedValid_ && fittedLimit_ == limit && fittedWhole_ == whole && fittedFrom_ == utf8) {
       return fitted_;
     }
-    ResolveFallbacks(utf8 + kEllipsis);
+    ResolveFallbacks(utf8 + platform::kEllipsisUtf8);
     std::string out;
     bool first = true;
     for (const std::string& line : SplitLines(utf8)) {
       if (!first) out += '\n';
       first = false;
-      out += FittedLine(line, limit, whole);
+      out += platform::MiddleEllipsis(line, limit,
+                                      [&](const std::string& l) { return LineWidth(l, whole); });
     }
     fittedFrom_ = utf8;
     fittedLimit_ = limit;
@@ -407,45 +398,6 @@ class TSdlGfxFont final : public IGfxFont {
     fitted_ = out;
     fittedValid_ = true;
     return out;
-  }
-
-  std::string FittedLine(const std::string& line, int limit, bool whole) {
-    if (LineWidth(line, whole) <= limit) return line;
-    const std::vector<size_t> starts = CharacterStarts(line);
-    const size_t count = starts.size() - 1;
-    // The extension: from the last dot that is not the name's first character, when short.
-    size_t tailFixed = count;
-    for (size_t k = count; k-- > 1;) {
-      if (line[starts[k]] == '.') {
-        if (count - k <= 12) tailFixed = k;
-        break;
-      }
-    }
-    // Keeps `keep` characters of the first `stem` ones, half from the start, half from the
-    // end, then the rest of the line.
-    const auto shortened = [&](size_t stem, size_t keep) {
-      const size_t head = (keep + 1) / 2, tail = keep / 2;
-      return line.substr(0, starts[head]) + kEllipsis +
-             line.substr(starts[stem - tail], starts[stem] - starts[stem - tail]) +
-             line.substr(starts[stem]);
-    };
-    std::vector<size_t> stems{tailFixed};
-    if (tailFixed != count) stems.push_back(count);  // then give up the extension too
-    for (const size_t stem : stems) {
-      if (LineWidth(shortened(stem, 0), whole) > limit) continue;
-      // The most characters kept that fit: widths grow with the characters kept.
-      size_t lo = 0, hi = stem;  // shortened(stem, lo) fits; keeping all of the stem does not
-      while (hi - lo > 1) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (LineWidth(shortened(stem, mid), whole) <= limit) {
-          lo = mid;
-        } else {
-          hi = mid;
-        }
-      }
-      return shortened(stem, lo);
-    }
-    return kEllipsis;
   }
 
   SDL_Texture* Rendered(const std::string& utf8, const TLayout& layout) {
@@ -476,8 +428,8 @@ class TSdlGfxFont final : public IGfxFont {
   // The text's runs rendered each in its face and placed on their lines' baselines: white,
   // the coverage in alpha (where runs overlap, the larger coverage).
   SDL_Surface* Composed(const TLayout& layout) {
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0x00FFFFFFu);
     const SDL_Color white{255, 255, 255, 255};
