@@ -236,11 +236,13 @@ class TSdlGfxFont final : public IGfxFont {
     int width = 0, height = 0;
     // Drawn by placing each run's rendering; otherwise as SDL_ttf renders the whole text.
     bool composed = false;
+    bool whole = false;  // lines hold their faces' whole extent
   };
 
   static constexpr size_t kCacheSize = 64;
   static constexpr size_t kMaxFaces = 16;
   static constexpr size_t kMaxKnownCharacters = 4096;
+  static constexpr int kMaxSide = 16384;
 
   static TFace MakeFace(TTF_Font* font, TFontFile file) {
     TFace f;
@@ -358,6 +360,7 @@ class TSdlGfxFont final : public IGfxFont {
     ResolveFallbacks(utf8);
     laid_ = TLayout{};
     laid_.composed = whole;
+    laid_.whole = whole;
     if (!utf8.empty()) {
       for (const std::string& line : SplitLines(utf8)) {
         TLine l = LayLine(line, whole);
@@ -401,7 +404,9 @@ class TSdlGfxFont final : public IGfxFont {
   }
 
   SDL_Texture* Rendered(const std::string& utf8, const TLayout& layout) {
-    const auto key = std::make_pair(layout.composed, utf8);
+    // The same text is drawn differently as SDL_ttf renders it, composed in cells and
+    // composed in whole lines.
+    const auto key = std::make_pair(layout.composed ? (layout.whole ? 2 : 1) : 0, utf8);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     if (cache_.size() >= kCacheSize) DropCache();
     SDL_Surface* s = layout.composed ? Composed(layout) : Whole(utf8);
@@ -428,6 +433,8 @@ class TSdlGfxFont final : public IGfxFont {
   // The text's runs rendered each in its face and placed on their lines' baselines: white,
   // the coverage in alpha (where runs overlap, the larger coverage).
   SDL_Surface* Composed(const TLayout& layout) {
+    // Beyond this no renderer makes a texture; such a text is not drawn.
+    if (layout.width > kMaxSide || layout.height > kMaxSide) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32,
                                                       SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
@@ -485,7 +492,7 @@ class TSdlGfxFont final : public IGfxFont {
   std::vector<TFace> faces_;
   // The face found for each character the own face lacks (0: none has it).
   std::unordered_map<uint32_t, size_t> fallbackOf_;
-  std::map<std::pair<bool, std::string>, SDL_Texture*> cache_;
+  std::map<std::pair<int, std::string>, SDL_Texture*> cache_;
   TLayout laid_;
   std::string laidText_;
   bool laidWhole_ = false, laidValid_ = false;
