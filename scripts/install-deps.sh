@@ -10,9 +10,12 @@ PACKAGES=(
   # toolchain
   build-essential g++ make cmake pkg-config
   # libraries the program links against
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libturbojpeg0-dev libexif-dev libx11-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev libturbojpeg0-dev
+  libexif-dev libx11-dev
   # fonts: Liberation Sans stands in for Arial; fontconfig finds it
   fontconfig fonts-liberation
+  # fonts for captions in other scripts (CJK, Greek, Cyrillic): fontconfig falls back to them
+  fonts-wqy-zenhei fonts-dejavu-core
   # software OpenGL, so the renderer works on machines without a GPU
   libgl1-mesa-dri
   # tests and benchmarks (libjpeg writes JPEG variants TurboJPEG cannot)

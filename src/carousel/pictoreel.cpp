@@ -89,6 +89,8 @@ void TPictoreel::Assign(const TObject* source) {
   FCaptionLeft = s->FCaptionLeft;
   FCaptionTop = s->FCaptionTop;
   FCaptionPosition = s->FCaptionPosition;
+  FCaptionScale = s->FCaptionScale;
+  FCaptionFitsWindow = s->FCaptionFitsWindow;
   FImages->Assign(s->FImages.get());
   FImageQuality = s->FImageQuality;
   FImageMode = s->FImageMode;
@@ -156,6 +158,21 @@ void TPictoreel::SetCaptionTop(int32_t v) {
 }
 void TPictoreel::SetCaptionPosition(TPictoreelPosition v) {
   Store(FCaptionPosition, v);
+}
+void TPictoreel::SetCaptionScale(float v) {
+  if (v == FCaptionScale || !ranges::IsCaptionScale(v)) return;
+  FCaptionScale = v;
+  if (!Device) return;
+  CreateFonts();
+  if (IsLoading() || FImages->Count() == 0) return;
+  SetAnimating(true);
+  RenderFrame();
+}
+void TPictoreel::SetCaptionFitsWindow(bool v) {
+  if (!Store(FCaptionFitsWindow, v)) return;
+  if (IsLoading() || FImages->Count() == 0) return;
+  SetAnimating(true);
+  RenderFrame();
 }
 void TPictoreel::SetDefaultPicture(const TPicture& v) {
   FDefaultPicture->Assign(v);

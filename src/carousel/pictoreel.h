@@ -29,6 +29,10 @@ class TPictoreel : public TPictoreelInput {
   void SetCaptionLeft(int32_t v);
   void SetCaptionTop(int32_t v);
   void SetCaptionPosition(TPictoreelPosition v);
+  // Scales the caption font's size (1 draws it at its own size); the font is made anew at
+  // once. A factor outside 0.25 to 16 is ignored.
+  void SetCaptionScale(float v);
+  void SetCaptionFitsWindow(bool v);
   void SetDefaultPicture(const TPicture& v);
   void SetDefaultAlternatePicture(const TPicture& v);
   void SetImages(const TPictoreelImages& v);

@@ -4,6 +4,7 @@
 #include "device/device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 HRESULT TPictoreelDevice::InitDevice() {
@@ -35,7 +36,12 @@ void TPictoreelDevice::BuildPresentParameters(TGfxPresentParameters& Params) {
 void TPictoreelDevice::CreateFonts() {
   CaptionD3DFont.Reset();
   const TFont& f = *FCaptionFont;
-  GfxCreateFont(Device.Get(), f.Height(), f.Style().Contains(fsBold) ? 700 : 0,
+  // Scaled for the screen; a font with a size keeps one, however small the factor.
+  const long scaled = FCaptionScale == 1.0f ? f.Height() : std::lround(f.Height() * FCaptionScale);
+  const int height = static_cast<int>(
+      std::clamp<long>(scaled == 0 && f.Height() != 0 ? (f.Height() < 0 ? -1 : 1) : scaled,
+                       -TFont::kMaxHeight, TFont::kMaxHeight));
+  GfxCreateFont(Device.Get(), height, f.Style().Contains(fsBold) ? 700 : 0,
                 f.Style().Contains(fsItalic), f.Name(), CaptionD3DFont);
 }
 

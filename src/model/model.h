@@ -64,6 +64,11 @@ class TPictoreelModel : public TCustomControl {
   int32_t CaptionLeft() const { return FCaptionLeft; }
   int32_t CaptionTop() const { return FCaptionTop; }
   TPictoreelPosition CaptionPosition() const { return FCaptionPosition; }
+  // The factor the caption font's size is drawn at (the screen's pixels per inch over 96).
+  float CaptionScale() const { return FCaptionScale; }
+  // Whether the caption keeps within the control: its height holds the font's whole
+  // ascent and descent, and a caption wider than the control is shortened in its middle.
+  bool CaptionFitsWindow() const { return FCaptionFitsWindow; }
   TPicture& DefaultPicture() { return *FDefaultPicture; }
   TPicture& DefaultAlternatePicture() { return *FDefaultAlternatePicture; }
   TPictoreelImages& Images() { return *FImages; }
@@ -177,6 +182,8 @@ class TPictoreelModel : public TCustomControl {
   std::unique_ptr<TFont> FCaptionFont;
   int32_t FCaptionLeft = 0, FCaptionTop = 0;
   TPictoreelPosition FCaptionPosition = spBottomCenter;
+  float FCaptionScale = 1.0f;
+  bool FCaptionFitsWindow = false;
   std::unique_ptr<TPicture> FDefaultPicture, FDefaultAlternatePicture;
   std::unique_ptr<TPictoreelImages> FImages;
   TPictoreelImageQuality FImageQuality = iqSelected;

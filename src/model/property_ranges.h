@@ -18,6 +18,9 @@ inline constexpr int32_t kMaxLength = 32768;
 // SelectedScaleFactor: 0.5 to 100.
 inline constexpr float kMinScale = 0.5f;
 inline constexpr float kMaxScale = 100.0f;
+// CaptionScale: 0.25 to 16 times the caption font's size.
+inline constexpr float kMinCaptionScale = 0.25f;
+inline constexpr float kMaxCaptionScale = 16.0f;
 // ImageRowCount: 0 to 1024 rows.
 inline constexpr int32_t kMaxRows = 1024;
 // A picture's layout height (its proportions applied to PictureHeight) is held
@@ -34,6 +37,10 @@ inline bool IsLength(int32_t v) {
 
 inline bool IsScale(float v) {
   return v >= kMinScale && v <= kMaxScale;  // false for NaN
+}
+
+inline bool IsCaptionScale(float v) {
+  return v >= kMinCaptionScale && v <= kMaxCaptionScale;  // false for NaN
 }
 
 inline bool IsRowCount(int32_t v) {

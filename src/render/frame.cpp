@@ -52,15 +52,21 @@ const std::string& TPictoreelRender::CaptionText(const TPictoreelImage& Image) c
   return FCaptionMode == cmFullPath ? Image.FullCaption() : Image.Caption();
 }
 
+uint32_t TPictoreelRender::CaptionFormat() const {
+  return FCaptionFitsWindow ? gfx::kTextFullHeight | gfx::kTextMiddleEllipsis : 0;
+}
+
 TRect TPictoreelRender::CaptionRect(const TPictoreelImage& Image) {
   if (!CaptionD3DFont || FCaptionMode == cmNone) return {};
   const int c = (FScrollBar->Visible() && FScrollBar->Position() == FCaptionPosition)
                     ? FScrollBar->Height() + 2
                     : 0;
-  TRect r{0, 0, 0, 0};
-  CaptionD3DFont->DrawText(CaptionText(Image), r, gfx::kTextCalcRect, 0);
-  const int w = r.Width(), h = r.Height();
   const int W = Width(), H = Height();
+  // A caption that fits the window is measured against the window's width, which also
+  // bounds it when drawn.
+  TRect r{0, 0, FCaptionFitsWindow ? W : 0, 0};
+  CaptionD3DFont->DrawText(CaptionText(Image), r, gfx::kTextCalcRect | CaptionFormat(), 0);
+  const int w = r.Width(), h = r.Height();
   int x = 0, y = 0;
   switch (FCaptionPosition) {
     case spTopLeft:
@@ -99,7 +105,8 @@ void TPictoreelRender::DrawCaption(TPictoreelImage& Image) {
   if (!CaptionD3DFont || FCaptionMode == cmNone) return;
   const uint32_t colour = platform::D3DColor(FCaptionFont->Color(), 255);
   TRect place = CaptionRect(Image);
-  CaptionD3DFont->DrawText(CaptionText(Image), place, 0, colour);
+  if (FCaptionFitsWindow) place.Right = place.Left + Width();
+  CaptionD3DFont->DrawText(CaptionText(Image), place, CaptionFormat(), colour);
 }
 
 void TPictoreelRender::MakeDrawOrder() {

@@ -29,6 +29,9 @@ class TPictoreelRender : public TPictoreelLayout {
   // a caption font or with cmNone).
   const std::string& CaptionText(const TPictoreelImage& Image) const;
   TRect CaptionRect(const TPictoreelImage& Image);
+  // The caption font's text format: with CaptionFitsWindow, whole glyphs and a middle
+  // ellipsis for a caption wider than the control.
+  uint32_t CaptionFormat() const;
   void UploadPictureVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block);
   void UploadGlowVertices(TPictoreelImage& Image, std::span<const QuadVertex> Block);
   // The picture's world transform (scaled about its pivot, then moved to its place), and

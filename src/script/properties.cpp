@@ -228,6 +228,13 @@ std::vector<TProperty> ControlProperties(TPictoreel& c) {
   v.push_back(EnumProp<TPictoreelPosition>(
       "CaptionPosition", PositionNames(), [p] { return p->CaptionPosition(); },
       [p](TPictoreelPosition x) { p->SetCaptionPosition(x); }));
+  v.push_back(FloatProp(
+      "CaptionScale", [p] { return p->CaptionScale(); }, [p](float x) { p->SetCaptionScale(x); }));
+  v.back().dumped = [p] { return p->CaptionScale() != 1.0f; };
+  v.push_back(BoolProp(
+      "CaptionFitsWindow", [p] { return p->CaptionFitsWindow(); },
+      [p](bool x) { p->SetCaptionFitsWindow(x); }));
+  v.back().dumped = [p] { return p->CaptionFitsWindow(); };
   v.push_back(PictureProp(
       "DefaultPicture", [p]() -> const TPicture& { return p->DefaultPicture(); },
       [p](const TPicture& x) { p->SetDefaultPicture(x); }));

@@ -15,6 +15,9 @@ struct TProperty {
   std::function<void(TJsonWriter&)> write;
   // Null for read-only properties; false when the text is no valid value.
   std::function<bool(const std::string&)> set;
+  // Null when the dump always shows the property; otherwise whether it shows it now (the
+  // viewer's own settings show once they differ from the control's defaults).
+  std::function<bool()> dumped;
 };
 
 std::vector<TProperty> ControlProperties(TPictoreel& c);

@@ -33,6 +33,7 @@ void TextureSize(TJsonWriter& j, const TComPtr<IGfxTexture>& t) {
 
 void Properties(TJsonWriter& j, const std::vector<TProperty>& props) {
   for (const TProperty& p : props) {
+    if (p.dumped && !p.dumped()) continue;
     j.Key(p.name);
     p.write(j);
   }

@@ -52,10 +52,10 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
     carousel->SetPictureWidth(layout_.picture);
     carousel->SetPictureHeight(layout_.picture);
     carousel->SetPictureDistance(layout_.distance);
-    TFont font;
-    font.Assign(carousel->CaptionFont());
-    font.SetSize(static_cast<int>(std::lround(font.Size() * scale)));
-    carousel->SetCaptionFont(font);
+    // A caption with its descenders inside the window, a long name shortened in the middle,
+    // at the display's scale.
+    carousel->SetCaptionFitsWindow(true);
+    carousel->SetCaptionScale(static_cast<float>(scale));
     // The selected picture is fitted when it is chosen, when its picture arrives (its shape
     // is known from then on) and before it zooms.
     carousel->OnImageChanged = [this](TObject*, int, int, IGfxDevice*) { FitSelected(); };

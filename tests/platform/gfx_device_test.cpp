@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/vertex.h"
@@ -366,6 +368,98 @@ TEST_F(GfxDeviceTest, FontsMeasureAndDrawText) {
   EXPECT_EQ(outside, 0) << "text lands inside its measured rectangle";
   gfx.failFont = true;
   EXPECT_TRUE(Failed(GfxCreateFont(d.Get(), -20, 0, false, "Arial", font)));
+}
+
+// The ink of text drawn alone at the top left of a cleared back buffer: rows of '#' and
+// '.' cut to the ink's box, empty without ink. Two characters drawn as the same empty
+// box show the same ink.
+std::string Ink(IGfxDevice* d, IGfxFont* font, const std::string& text) {
+  d->Clear(0xFF000000u);
+  TRect r{0, 0, 0, 0};
+  font->DrawText(text, r, 0, 0xFFFFFFFFu);
+  TBitmap back;
+  if (!d->ReadBackBuffer(back)) return {};
+  int x0 = back.Width(), x1 = -1, y0 = back.Height(), y1 = -1;
+  for (int y = 0; y < back.Height(); ++y) {
+    for (int x = 0; x < back.Width(); ++x) {
+      if ((back.Pixel(x, y) & 0xFF) < 128) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  std::string ink;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) ink += (back.Pixel(x, y) & 0xFF) >= 128 ? '#' : '.';
+    ink += '\n';
+  }
+  return ink;
+}
+
+TEST_F(GfxDeviceTest, FontsDrawEveryScriptWithAFaceThatHasIt) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  TComPtr<IGfxFont> font;
+  ASSERT_EQ(GfxCreateFont(d.Get(), -40, 0, false, "Arial", font), S_OK);
+  EXPECT_EQ(
+      font->MissingGlyphs("\xC3\xA9t\xC3\xA9 \u03A9\u03BC\u03AD\u03B3\u03B1 \u65E5\u672C.jpg"), 0)
+      << "a face for Chinese and Japanese comes with fonts-wqy-zenhei (scripts/install-deps.sh)";
+  const std::string nowhere = "\xF4\x8F\xBF\xBD";  // U+10FFFD, private use: no face has it
+  EXPECT_EQ(font->MissingGlyphs("a" + nowhere + "b" + nowhere), 2);
+  // A character no face has shows the face's box; each one another face has shows a shape
+  // of its own, unlike that box and unlike the others.
+  const std::string box = Ink(d.Get(), font.Get(), nowhere);
+  ASSERT_FALSE(box.empty()) << "the box is drawn";
+  std::vector<std::string> seen{box};
+  for (const char* c : {"\u65E5", "\u672C", "\u03A9", "\u03B3", "\xC3\xA9"}) {
+    const std::string ink = Ink(d.Get(), font.Get(), c);
+    EXPECT_FALSE(ink.empty()) << c;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), ink), 0) << c << " drawn as\n" << ink;
+    seen.push_back(ink);
+  }
+}
+
+TEST_F(GfxDeviceTest, FontsKeepWholeGlyphsWithinTheirMeasureAndShortenLongLines) {
+  TComPtr<IGfxDevice> d = MakeDevice();
+  for (const int height : {-14, -20, -40}) {
+    TComPtr<IGfxFont> font;
+    ASSERT_EQ(GfxCreateFont(d.Get(), height, 0, false, "Arial", font), S_OK);
+    for (const uint32_t format : {0u, gfx::kTextFullHeight}) {
+      // Descenders, and a character of another face on the same line.
+      const std::string text = "gy\u65E5";
+      TRect r{2, 1, 2, 1};
+      const int h = font->DrawText(text, r, gfx::kTextCalcRect | format, 0);
+      EXPECT_GE(h, -height) << height;
+      d->Clear(0xFF000000u);
+      font->DrawText(text, r, format, 0xFFFFFFFFu);
+      TBitmap back;
+      ASSERT_TRUE(d->ReadBackBuffer(back));
+      int lit = 0, outside = 0, lowest = -1;
+      for (int y = 0; y < back.Height(); ++y) {
+        for (int x = 0; x < back.Width(); ++x) {
+          if ((back.Pixel(x, y) & 0xFF) == 0) continue;
+          lowest = std::max(lowest, y);
+          r.Contains({x, y}) ? ++lit : ++outside;
+        }
+      }
+      EXPECT_GT(lit, 20) << height;
+      EXPECT_EQ(outside, 0) << height << " format " << format;
+      if (format == gfx::kTextFullHeight && height == -40) {
+        EXPECT_LT(lowest, r.Bottom - 1) << "the face's whole descent lies below the tails";
+      }
+    }
+  }
+  TComPtr<IGfxFont> font;
+  ASSERT_EQ(GfxCreateFont(d.Get(), -20, 0, false, "Arial", font), S_OK);
+  const std::string name = "very_long_begin_" + std::string(200, 'x') + "_end_part.jpg";
+  TRect whole{0, 0, 0, 0}, one{0, 0, 0, 0}, fitted{0, 0, 300, 0}, alone{0, 0, 300, 0};
+  font->DrawText(name, whole, gfx::kTextCalcRect, 0);
+  font->DrawText("x", one, gfx::kTextCalcRect, 0);
+  ASSERT_GT(whole.Width(), 1000);
+  font->DrawText(name, fitted, gfx::kTextCalcRect | gfx::kTextMiddleEllipsis, 0);
+  EXPECT_LE(fitted.Width(), 300);
+  EXPECT_GT(fitted.Width(), 300 - 3 * one.Width()) << "as much of the name as fits";
+  font->DrawText("short.jpg", alone, gfx::kTextCalcRect | gfx::kTextMiddleEllipsis, 0);
+  TRect plain{0, 0, 0, 0};
+  font->DrawText("short.jpg", plain, gfx::kTextCalcRect, 0);
+  EXPECT_EQ(alone.Width(), plain.Width()) << "a name that fits stays whole";
 }
 
 TEST_F(GfxDeviceTest, LostDevicesReportItAndDropFrames) {

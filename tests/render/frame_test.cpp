@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "support/carousel_fixture.h"
 
 namespace {
@@ -110,6 +114,80 @@ TEST_F(FrameTest, FramesShowPicturesReflectionsAndCaptionOnTheWindow) {
     }
   }
   EXPECT_GT(red, 30);
+}
+
+// Where a red caption drew over green pictures on black: the box of the pixels with any
+// red in the carousel's 640 x 480 (Right and Bottom past the last such pixel).
+TRect RedInk(const TBitmap& s) {
+  TRect ink{640, 480, -1, -1};
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (((s.Pixel(x, y) >> 16) & 0xFF) == 0) continue;
+      ink.Left = std::min(ink.Left, x), ink.Top = std::min(ink.Top, y);
+      ink.Right = std::max(ink.Right, x + 1), ink.Bottom = std::max(ink.Bottom, y + 1);
+    }
+  }
+  return ink;
+}
+
+TEST_F(FrameTest, CaptionsThatFitTheWindowShowWholeGlyphsOfAnyScript) {
+  c->SetBackColor(clBlack);
+  c->CaptionFont().SetColor(clRed);
+  c->SetLoadingState(true);
+  TPictoreelImage& e = c->Images().Add();
+  e.Picture().SetGraphic(testpics::Solid(200, 200, 0xFF00FF00u));
+  e.SetCaption("gjpy_quay.jpg");
+  c->SetLoadingState(false);
+  Show();
+  ASSERT_GE(Settle(), 0);
+  EXPECT_EQ(RedInk(host.Surface()).Bottom, 480) << "as designed, the tails reach the last row";
+
+  c->SetCaptionFitsWindow(true);
+  const std::string names[] = {
+      "gjpy_quay.jpg",
+      "very_long_begin_" + std::string(200, 'x') + "_end_part.jpg",
+      "\xC3\xA9t\xC3\xA9 \u03A9\u03BC\u03AD\u03B3\u03B1 \u65E5\u672C.jpg",
+  };
+  for (const std::string& name : names) {
+    e.SetCaption(name);
+    c->SetAnimating(true);
+    c->RenderFrame();
+    const TRect r = c->CaptionRect(e);
+    EXPECT_GE(r.Left, 0) << name;
+    EXPECT_LE(r.Right, 640) << name;
+    EXPECT_EQ(r.Bottom, 480) << name << ": still placed on the bottom edge";
+    const TRect ink = RedInk(host.Surface());
+    ASSERT_GT(ink.Right, 0) << name;
+    EXPECT_GE(ink.Top, r.Top) << name;
+    EXPECT_LT(ink.Bottom, 480) << name << ": the lowest pixel stands above the last row";
+    EXPECT_GT(ink.Left, 0) << name;
+    EXPECT_LT(ink.Right, 640) << name;
+    EXPECT_EQ(c->CaptionD3DFont->MissingGlyphs(name), 0) << name;
+  }
+}
+
+TEST_F(FrameTest, CaptionScaleScalesTheCaptionsFont) {
+  AddPictures(1);
+  Entry(0).SetCaption("Beacon.jpg");
+  Show();
+  for (const bool fits : {false, true}) {
+    c->SetCaptionFitsWindow(fits);
+    c->SetCaptionScale(1);
+    const TRect one = c->CaptionRect(Entry(0));
+    c->SetCaptionScale(2);
+    EXPECT_EQ(c->CaptionScale(), 2.0f);
+    const TRect two = c->CaptionRect(Entry(0));
+    EXPECT_NEAR(two.Height(), 2 * one.Height(), 2) << "fits " << fits;
+    // Each glyph's advance is rounded to whole pixels at either size.
+    EXPECT_NEAR(two.Width(), 2 * one.Width(), 10) << "fits " << fits;
+    EXPECT_EQ(two.Bottom, 480);
+    for (const float wrong : {0.0f, -1.0f, 0.2f, 17.0f, std::nanf("")}) {
+      c->SetCaptionScale(wrong);
+      EXPECT_EQ(c->CaptionScale(), 2.0f) << wrong;
+    }
+    c->Reinitialize();
+    EXPECT_EQ(c->CaptionRect(Entry(0)).Height(), two.Height()) << "a new device's font is scaled";
+  }
 }
 
 TEST_F(FrameTest, PaintWithoutPicturesFillsTheBackgroundWithoutTheDevice) {

@@ -127,6 +127,15 @@ TEST_F(DriverTest, SettleReportsTheTicksAndEventsComeInOrder) {
   EXPECT_EQ(out.str(), "[]\n") << "the log empties";
 }
 
+TEST_F(DriverTest, TheViewersCaptionSettingsShowInTheDumpOnceSet) {
+  ASSERT_EQ(Run(AddAll() + "start\n"), 0) << err.str();
+  EXPECT_EQ(runner.Dump().find("CaptionFitsWindow"), std::string::npos);
+  EXPECT_EQ(runner.Dump().find("CaptionScale"), std::string::npos);
+  ASSERT_EQ(Run("set CaptionFitsWindow true\nset CaptionScale 1.5\n"), 0) << err.str();
+  EXPECT_NE(runner.Dump().find("\"CaptionFitsWindow\":true"), std::string::npos);
+  EXPECT_EQ(Values(runner.Dump(), "CaptionScale"), std::vector<double>{1.5});
+}
+
 TEST_F(DriverTest, MalformedCommandsStopWithTheirLineAndCodeTwo) {
   const char* lines[] = {
       "bogus",

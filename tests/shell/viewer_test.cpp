@@ -312,8 +312,8 @@ TEST_F(TallViewerTest, DoubleDisplayScaleDoublesPicturesAndCaption) {
   Start({{"a.png", CirclePng(300, 200)}});
   EXPECT_EQ(Carousel()->PictureWidth(), 600);
   EXPECT_EQ(Carousel()->PictureHeight(), 600);
-  const TPictoreel designed(nullptr);
-  EXPECT_EQ(Carousel()->CaptionFont().Size(), 2 * designed.CaptionFont().Size());
+  EXPECT_FLOAT_EQ(Carousel()->CaptionScale(), 2.0f);
+  EXPECT_TRUE(Carousel()->CaptionFitsWindow());
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ constexpr uint32_t kCreateHardwareVertexProcessing = 0x40;
 constexpr uint32_t kPrimitiveTriangleStrip = 5;
 constexpr uint32_t kSpriteAlphaBlend = 0x10;
 constexpr uint32_t kTextCalcRect = 0x400;
+// A line wider than the rectangle's width is shortened in its middle with "…", keeping its
+// start and its end (a file name's extension stays in view).
+constexpr uint32_t kTextMiddleEllipsis = 0x4000;
+// Each line is as high as its faces' whole ascent and descent, so that no glyph reaches
+// beyond the measured rectangle; without it a line is as high as the font's cell.
+constexpr uint32_t kTextFullHeight = 0x10000000;
 }  // namespace gfx
 
 // The back buffer a device is created or reset with.
@@ -89,7 +95,13 @@ class IGfxFont : public IGfxUnknown {
   // With gfx::kTextCalcRect: sets rect's right and bottom to the text's extent from
   // its left and top and draws nothing. Otherwise draws text with its top-left corner
   // at rect's top-left in the ARGB colour. Returns the text height (0 on failure).
+  // Characters the font's face lacks are drawn with another installed face that has
+  // them. With gfx::kTextMiddleEllipsis the rectangle's width (given, not measured)
+  // bounds each line; with gfx::kTextFullHeight lines hold their glyphs whole.
   virtual int DrawText(const std::string& text, TRect& rect, uint32_t format, uint32_t argb) = 0;
+  // How many characters of text neither the font's face nor any installed face can draw
+  // (they show as the face's empty box).
+  virtual int MissingGlyphs(const std::string& text) = 0;
 };
 
 // A device's loss: none, lost and not yet resettable, or lost and resettable.
