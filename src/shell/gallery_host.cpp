@@ -20,6 +20,7 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
   carousel->SetTabStop(false);
   carousel->SetAlign(alClient);
   carousel->SetBackColor(clBlack);
+  carousel->SetCardStyle(csMarked);
   carousel->SetWidth(panel->Width());
   carousel->SetHeight(panel->Height());
   carousel->SetVisible(true);
