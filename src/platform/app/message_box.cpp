@@ -86,6 +86,12 @@ SDL_Texture* TextTexture(SDL_Renderer* renderer, TTF_Font* font, const std::stri
 // Shows the box and waits until OK, Return, Escape or the window's close button ends it.
 // False when it cannot be shown (no font, no window); nothing was shown then.
 bool ShowDrawnBox(const std::string& text, const std::string& caption) {
+  // Only a driver with a screen someone looks at: without a display SDL falls back to its
+  // offscreen driver, whose window nobody could ever close.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (SDL_strcmp(driver, "x11") != 0 && SDL_strcmp(driver, "wayland") != 0)) {
+    return false;
+  }
   const std::string file = FontFileFor(text + "OK");
   if (file.empty()) return false;
   const bool ttfStarted = !TTF_WasInit();
