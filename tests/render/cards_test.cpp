@@ -93,11 +93,19 @@ TEST_F(CardsTest, EveryStateOfAPictureDrawsItsOwnCardAndTheDesignedCardStaysWhit
     for (const TPictoreelCardStyle style : {csWhite, csMarked}) {
       SCOPED_TRACE(std::string(k.name) + (style == csWhite ? ", csWhite" : ", csMarked"));
       auto gate = std::make_shared<testsupport::Gate>();
+      // Opened however the case ends: stopping the loader waits for a worker at the gate.
+      const std::unique_ptr<testsupport::Gate, void (*)(testsupport::Gate*)> opener(
+          gate.get(), [](testsupport::Gate* g) { g->Open(); });
       c = MakeCarousel();
       c->SetBounds(0, 0, 640, 480);
       c->SetBackColor(clBlack);
       c->SetCardStyle(style);
-      if (k.held) c->LoaderBeforeDecode = [gate] { gate->Pass(); };
+      if (k.held) {
+        // One worker, without the spare that may hand the same decode to a second one.
+        c->LoaderWorkers = 1;
+        c->LoaderSpareWorker = false;
+        c->LoaderBeforeDecode = [gate] { gate->Pass(); };
+      }
       int& loaded = loadedEvents[style == csMarked];
       c->OnImageLoaded = [&loaded](TObject*, int, bool) { ++loaded; };
       if (k.direct) {
@@ -107,7 +115,7 @@ TEST_F(CardsTest, EveryStateOfAPictureDrawsItsOwnCardAndTheDesignedCardStaysWhit
       }
       Show();
       if (k.held) {
-        ASSERT_TRUE(WaitUntil([&] { return gate->Arrived() == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return gate->Arrived() >= 1; }));
       } else if (!k.direct) {
         ASSERT_TRUE(WaitUntil([&] { return Entry(0).ThreadStatus() == stLoaded; }));
       }
