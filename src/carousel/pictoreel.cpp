@@ -216,6 +216,15 @@ void TPictoreel::SetKeyboardLookup(bool v) {
   TypedPrefix.clear();
 }
 
+void TPictoreel::SetCardStyle(TPictoreelCardStyle v) {
+  if (v != csWhite && v != csMarked) return;
+  if (!Store(FCardStyle, v)) return;
+  if (FCardStyle == csMarked) MakeCardTextures();
+  if (IsLoading() || !DeviceReady || FImages->Count() == 0) return;
+  SetAnimating(true);
+  RenderFrame();
+}
+
 void TPictoreel::SetMirror(bool v) {
   Store(FMirror, v);
 }

@@ -61,6 +61,9 @@ class TPictoreel : public TPictoreelInput {
   void SetSkewPercentage(int32_t v);
   void SetCaptionMode(TPictoreelCaptionMode v);
   void SetScrollBar(const TPictoreelScrollBar& v);
+  // Not published: how pictures without a texture of their own are drawn; a change shows
+  // in the next frame.
+  void SetCardStyle(TPictoreelCardStyle v);
 
   // --- life cycle -------------------------------------------------------------------------------
   // Makes the device when needed and lays out the first frame, once there are pictures.

@@ -60,6 +60,8 @@ void TPictoreelDevice::ReleaseResources(bool includeDevice) {
   CaptionD3DFont.Reset();
   PictureVertexBuffer.Reset();
   GlowVertexBuffer.Reset();
+  PendingCardTexture.Reset();
+  UnavailableCardTexture.Reset();
   if (includeDevice) {
     SceneSprite.Reset();
     Device.Reset();

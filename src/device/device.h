@@ -31,6 +31,9 @@ class TPictoreelDevice : public TPictoreelModel {
   TComPtr<IGfxFont> CaptionD3DFont;
   TComPtr<IGfxSprite> SceneSprite;
   TComPtr<IGfxVertexBuffer> PictureVertexBuffer, GlowVertexBuffer;
+  // Under csMarked: the card of a picture still to come, and the card of one that cannot be
+  // shown (made by TPictoreelLoading::MakeCardTextures, shared by every entry).
+  TComPtr<IGfxTexture> PendingCardTexture, UnavailableCardTexture;
 
  protected:
   // The device's back buffer follows the control's size.

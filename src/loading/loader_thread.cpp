@@ -305,9 +305,7 @@ void TImageLoaderThread::Apply(TLoaderJob& job) {
     return;
   }
   if (e.ThreadStatus() != stStarted) return;
-  owner.TakeLoaderPicture(e, std::move(job.picture.bitmap), job.picture.ownWidth,
-                          job.picture.ownHeight, job.picture.reduced,
-                          std::move(job.picture.cellCopy));
+  owner.TakeLoaderPicture(e, std::move(job.picture));
   e.SetThreadStatus(stLoaded);
   e.LoadedByThread = true;
   owner.SetEffectsAnimating(true);

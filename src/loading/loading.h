@@ -22,6 +22,9 @@ class TPictoreelLoading : public TPictoreelGeometry {
   HRESULT LoadTextures(TPictoreelImage& Entry, int QualityIndex);
   // Makes the shared vertex buffers when missing and builds the entry's vertex blocks.
   HRESULT BuildGeometry(TPictoreelImage& Entry);
+  // Under csMarked: makes the cards drawn for pictures still to come and for pictures that
+  // cannot be shown, when missing (see TPictoreelCardStyle).
+  void MakeCardTextures();
   void EnsureImageReady(TPictoreelImage& Entry);
   void LoadVisibleImages();
   void SwitchFullQuality(int Index);
@@ -37,11 +40,9 @@ class TPictoreelLoading : public TPictoreelGeometry {
   // What a decode of the entry's queued file asks for under the current properties; Full
   // when its main texture is due at the picture's own size.
   TLoaderDecode LoaderDecodeFor(const TPictoreelImage& Entry, bool Full) const;
-  // Hands the entry a picture the loader decoded (null: the file could not be decoded);
-  // OwnWidth x OwnHeight is the file's own size, Reduced tells a reduced decode, CellCopy is
-  // the picture already shrunk to the cell by the worker (TLoaderPicture::cellCopy), or null.
-  void TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture, int OwnWidth,
-                         int OwnHeight, bool Reduced, std::unique_ptr<TBitmap> CellCopy = nullptr);
+  // Hands the entry a picture the loader decoded (its bitmap null: the file could not be
+  // decoded; see TLoaderPicture).
+  void TakeLoaderPicture(TPictoreelImage& Entry, TLoaderPicture Decoded);
   // Decodes the entry's released picture again, on the window thread.
   void RestoreLoaderPicture(TPictoreelImage& Entry);
   // The full-size picture the loader decoded for an entry whose main texture is due at the

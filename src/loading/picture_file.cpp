@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/imaging/picture_decoder.h"
 
@@ -24,10 +27,32 @@ std::string Printable(const std::string& name) {
   return out;
 }
 
-void Report(const char* what, const std::string& fileName, const std::string& reason) {
+// Whether this is the first failure of the file: a picture that cannot be shown is decoded
+// again whenever its entry is queued again, and the user needs to hear of it once.
+bool FirstFailureOf(const std::string& fileName) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> reported;
+  std::lock_guard lock(mutex);
+  return reported.insert(fileName).second;
+}
+
+// One line on stderr, once per file: "pictoreel: PATH: cannot open: No such file or
+// directory", "pictoreel: PATH: cannot be decoded (the file is empty)".
+void Report(platform::TDecodeStatus status, const std::string& fileName,
+            const std::string& reason) {
   if (!PictureDiagnosticsEnabled()) return;
-  std::fprintf(stderr, "pictoreel: %s %s: %s\n", what, Printable(fileName).c_str(),
-               Printable(reason).c_str());
+  try {
+    if (!FirstFailureOf(fileName)) return;
+  } catch (const std::exception&) {
+    // No memory to remember it by: better said twice than not at all.
+  }
+  const std::string name = Printable(fileName);
+  const std::string why = Printable(reason.empty() ? std::string("unknown reason") : reason);
+  if (status == platform::TDecodeStatus::kCannotDecode) {
+    std::fprintf(stderr, "pictoreel: %s: cannot be decoded (%s)\n", name.c_str(), why.c_str());
+  } else {
+    std::fprintf(stderr, "pictoreel: %s: %s\n", name.c_str(), why.c_str());
+  }
 }
 
 }  // namespace
@@ -58,11 +83,11 @@ std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, in
     case platform::TDecodeStatus::kDecoded:
       break;
     case platform::TDecodeStatus::kCannotOpen:
-      Report("cannot open", FileName, reason);
+      Report(status, FileName, reason);
       bitmap->SetSize(0, 0);
       break;
     case platform::TDecodeStatus::kCannotDecode:
-      Report("cannot decode", FileName, reason);
+      Report(status, FileName, reason);
       throw EInvalidGraphic("cannot decode " + FileName + ": " + reason);
   }
   return bitmap;

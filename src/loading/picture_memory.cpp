@@ -34,8 +34,10 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
     try {
       P = LoadPictureFileCovering(job.location, job.zoomedWidth, job.zoomedHeight, w, h);
     } catch (const std::exception&) {
+      result.unavailable = true;
       return result;
     }
+    result.unavailable = P->Empty();
     auto R = std::make_unique<TBitmap>();
     if (!R->SetSize(job.zoomedWidth, job.zoomedHeight)) R->SetSize(0, 0);
     {
@@ -68,8 +70,10 @@ TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job) {
         PictureBelowCellThreshold(cellArea, int64_t{result.ownWidth} * result.ownHeight)) {
       result.cellCopy = PreScaledPicture(*result.bitmap, job.cellWidth, job.cellHeight);
     }
+    result.unavailable = result.bitmap->Empty();
   } catch (const std::exception&) {
     result = TLoaderPicture{};
+    result.unavailable = true;
   }
   return result;
 }
@@ -101,16 +105,16 @@ void ReadyArrivalTextures(const TLoaderDecode& job, const TLoaderPicture& pictur
   }
 }
 
-void TPictoreelLoading::TakeLoaderPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture,
-                                          int OwnWidth, int OwnHeight, bool Reduced,
-                                          std::unique_ptr<TBitmap> CellCopy) {
-  Entry.CellPicture = Picture ? std::move(CellCopy) : nullptr;
+void TPictoreelLoading::TakeLoaderPicture(TPictoreelImage& Entry, TLoaderPicture Decoded) {
+  std::unique_ptr<TBitmap>& Picture = Decoded.bitmap;
+  Entry.CellPicture = Picture ? std::move(Decoded.cellCopy) : nullptr;
   Entry.PictureFromLoader = true;
   Entry.PictureReleased = false;
   Entry.TextureMadeForDelivery = false;
-  Entry.PictureReduced = Picture && Reduced;
-  Entry.FileWidth = Picture ? OwnWidth : 0;
-  Entry.FileHeight = Picture ? OwnHeight : 0;
+  Entry.PictureReduced = Picture && Decoded.reduced;
+  Entry.FileWidth = Picture ? Decoded.ownWidth : 0;
+  Entry.FileHeight = Picture ? Decoded.ownHeight : 0;
+  Entry.PictureUnavailable = Decoded.unavailable;
   if (Picture) {
     Entry.Picture().SetGraphic(std::move(Picture));
   } else {
@@ -135,8 +139,9 @@ void TPictoreelLoading::RestoreLoaderPicture(TPictoreelImage& Entry) {
   // Under iqFull every texture keeps the picture's own size; otherwise a reduced decode
   // serves, and a texture due at the own size asks the loader for the full picture.
   TLoaderPicture decoded = DecodeLoaderPicture(LoaderDecodeFor(Entry, FImageQuality == iqFull));
-  TakeLoaderPicture(Entry, std::move(decoded.bitmap), decoded.ownWidth, decoded.ownHeight,
-                    decoded.reduced);
+  // Its textures are made from the decode itself.
+  decoded.cellCopy.reset();
+  TakeLoaderPicture(Entry, std::move(decoded));
 }
 
 void TPictoreelLoading::TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture) {

@@ -34,6 +34,9 @@ struct TLoaderPicture {
   // millions of pixels when the arrival makes that texture; null otherwise. The loader's
   // workers also add one to a reduced decode (ShrinkReducedPictureForCell).
   std::unique_ptr<TBitmap> cellCopy;
+  // The file could not be read or decoded (or was gone): the bitmap is null, or stands in for
+  // a picture that is not there (an empty one, or a blank one of the zoomed size under iqNone).
+  bool unavailable = false;
 };
 
 // The pixels of a texture of w x h pre-scaled from `picture`: what every pre-scaled texture

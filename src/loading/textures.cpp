@@ -1,6 +1,8 @@
 // Textures of an entry from its picture sources, at the sizes the quality policy
 // asks for, and the shared vertex buffers with the entry's vertex blocks.
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "loading/loading.h"
@@ -67,6 +69,9 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
         madeM, Entry.Picture(), Entry.PictureLocation(),
         [&](TBitmap& b) { DoImageCustomDraw(index, b); }, bool(OnImageCustomDraw),
         *FDefaultPicture);
+    // A location is read here: an empty picture stands for a file that could not be read.
+    if (!Entry.PictureLocation().empty()) Entry.PictureUnavailable = !M || M->Empty();
+    if (FCardStyle == csMarked) MakeCardTextures();
     if (M) {
       const TBitmap& g = *M;
       // A reduced decode stands for a picture of the file's own size.
@@ -177,6 +182,56 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
     return E_FAIL;
   }
   return result;
+}
+
+namespace {
+
+constexpr uint32_t kCardGrey = 0xFF383838u;
+constexpr uint32_t kCardMark = 0xFFD04A40u;
+
+// The card of a picture that cannot be shown: dark grey, with a cross in the middle. Drawn
+// at a size that stays clean when a cell stretches it several times over.
+std::unique_ptr<TBitmap> UnavailableCard() {
+  constexpr int kSide = 128;
+  constexpr float kFrom = kSide * 0.3f, kTo = kSide * 0.7f, kHalfWidth = kSide * 0.04f;
+  auto card = std::make_unique<TBitmap>(kSide, kSide);
+  // Distance of a point from the segment a..b.
+  const auto distance = [](float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+  };
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      const float d = std::min(distance(px, py, kFrom, kFrom, kTo, kTo),
+                               distance(px, py, kTo, kFrom, kFrom, kTo));
+      // Edge pixels are mixed by how much of them the stroke covers.
+      const float cover = std::clamp(kHalfWidth + 0.5f - d, 0.0f, 1.0f);
+      uint32_t pixel = 0xFF000000u;
+      for (const int shift : {16, 8, 0}) {
+        const float grey = static_cast<float>((kCardGrey >> shift) & 0xFF);
+        const float mark = static_cast<float>((kCardMark >> shift) & 0xFF);
+        pixel |= static_cast<uint32_t>(std::lround(grey + (mark - grey) * cover)) << shift;
+      }
+      card->SetPixel(x, y, pixel);
+    }
+  }
+  return card;
+}
+
+}  // namespace
+
+void TPictoreelLoading::MakeCardTextures() {
+  if (!Device) return;
+  if (!PendingCardTexture) {
+    TBitmap card(8, 8);
+    card.Fill(kCardGrey);
+    GfxCreateTextureFromBitmap(Device.Get(), card, 0, 0, PendingCardTexture);
+  }
+  if (!UnavailableCardTexture) {
+    GfxCreateTextureFromBitmap(Device.Get(), *UnavailableCard(), 0, 0, UnavailableCardTexture);
+  }
 }
 
 HRESULT TPictoreelLoading::BuildGeometry(TPictoreelImage& Entry) {

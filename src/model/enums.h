@@ -35,3 +35,8 @@ enum TPictoreelImageLoading : int32_t { ilLoadOnDemandAndRelease, ilLoadOnDemand
 enum TPictoreelCaptionMode : int32_t { cmNone, cmFileName, cmFullPath };
 
 enum TImageThreadStatus : int32_t { stNone, stInitialized, stStarted, stLoaded };
+
+// How a picture without its own texture is drawn. csWhite: as a plain white card, whether its
+// picture is still to come or cannot be shown. csMarked: a picture still to come is a dark grey
+// card, and one whose file cannot be read or decoded a dark card marked with a cross.
+enum TPictoreelCardStyle : int32_t { csWhite, csMarked };

@@ -112,6 +112,7 @@ void TPictoreelImage::SetThreadStatus(TImageThreadStatus value) {
   FThreadStatus = value;
   if (value != stInitialized) return;
   ++LoaderGeneration;
+  PictureUnavailable = false;
   if (owner) owner->LoaderWorkChanged();
 }
 

@@ -156,9 +156,14 @@ class TPictoreelImage : public TPersistent {
   // Counts the times the entry was queued for the loader again (or its queued file changed);
   // a decode handed out for an older generation is dropped when it comes back.
   uint32_t LoaderGeneration = 0;
+  // The entry's file (its queued file or its PictureLocation) could not be read or decoded
+  // when it was last tried, or was gone: there is no picture of it to show. Cleared when the
+  // entry is queued again or given a picture of its own.
+  bool PictureUnavailable = false;
   // Forgets that Picture() came from the loader (the user gave a picture of their own).
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;
+    PictureUnavailable = false;
     ReleaseAfterDelivery = TextureMadeForDelivery = false;
     CellPicture.reset();
     FileWidth = FileHeight = 0;

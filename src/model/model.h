@@ -99,6 +99,8 @@ class TPictoreelModel : public TCustomControl {
   TPictoreelCaptionMode CaptionMode() const { return FCaptionMode; }
   TPictoreelScrollBar& ScrollBar() { return *FScrollBar; }
   const TPictoreelScrollBar& ScrollBar() const { return *FScrollBar; }
+  // Not published: how pictures without a texture of their own are drawn (model/enums.h).
+  TPictoreelCardStyle CardStyle() const { return FCardStyle; }
 
   // --- published events ---------------------------------------------------------------------
   TPictoreelImageEvent OnImageClick;
@@ -209,4 +211,5 @@ class TPictoreelModel : public TCustomControl {
   int32_t FSkewPercentage = 80;
   TPictoreelCaptionMode FCaptionMode = cmFileName;
   std::unique_ptr<TPictoreelScrollBar> FScrollBar;
+  TPictoreelCardStyle FCardStyle = csWhite;
 };

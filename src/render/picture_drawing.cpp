@@ -100,6 +100,15 @@ void TPictoreelRender::DrawPicture(TPictoreelImage& Image) {
   if (GlowShows(Image)) DrawGlow(Image);
 }
 
+IGfxTexture* TPictoreelRender::PictureTexture(const TPictoreelImage& Image) const {
+  // A card whose texture could not be made leaves the picture as it would be drawn without.
+  if (FCardStyle == csMarked) {
+    if (Image.PictureUnavailable && UnavailableCardTexture) return UnavailableCardTexture.Get();
+    if (!Image.Texture && PendingCardTexture) return PendingCardTexture.Get();
+  }
+  return Image.Texture.Get();
+}
+
 void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& World) {
   const int index = Image.Index();
   const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
@@ -108,7 +117,7 @@ void TPictoreelRender::DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix
                                    ? Image.Vertices.PageQuad.Stored()
                                    : Image.Vertices.PictureQuad.Stored());
   Device->SetTransform(World);
-  Device->SetTexture(Image.Texture.Get());
+  Device->SetTexture(PictureTexture(Image));
   Device->SetStreamSource(PictureVertexBuffer.Get(), 0, sizeof(QuadVertex));
   if (conical && Image.ConeAnimating) {
     UploadPictureVertices(Image, Image.Vertices.ConeStrip.Stored());

@@ -45,6 +45,9 @@ class TPictoreelRender : public TPictoreelLayout {
   void DrawPicture(TPictoreelImage& Image);
   // Draws the picture, its reflection and its alternate, placed by World.
   void DrawPictureQuads(TPictoreelImage& Image, const TGfxMatrix& World);
+  // The texture the picture is drawn with: its own, or under csMarked the card that tells a
+  // picture still to come from one that cannot be shown.
+  IGfxTexture* PictureTexture(const TPictoreelImage& Image) const;
   void DrawGlow(TPictoreelImage& Image);
   void DrawScrollBar();
   void FillBackground();

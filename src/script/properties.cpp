@@ -82,6 +82,10 @@ const std::vector<std::string>& LoadingNames() {
                                           "ilLoadAll"};
   return n;
 }
+const std::vector<std::string>& CardStyleNames() {
+  static const std::vector<std::string> n{"csWhite", "csMarked"};
+  return n;
+}
 const std::vector<std::string>& CaptionModeNames() {
   static const std::vector<std::string> n{"cmNone", "cmFileName", "cmFullPath"};
   return n;
@@ -310,6 +314,15 @@ std::vector<TProperty> ControlProperties(TPictoreel& c) {
       [p](TPictoreelCaptionMode x) { p->SetCaptionMode(x); }));
   v.push_back(BoolProp(
       "TabStop", [p] { return p->TabStop(); }, [p](bool x) { p->SetTabStop(x); }));
+  return v;
+}
+
+std::vector<TProperty> ControlSettings(TPictoreel& c) {
+  TPictoreel* p = &c;
+  std::vector<TProperty> v;
+  v.push_back(EnumProp<TPictoreelCardStyle>(
+      "CardStyle", CardStyleNames(), [p] { return p->CardStyle(); },
+      [p](TPictoreelCardStyle x) { p->SetCardStyle(x); }));
   return v;
 }
 

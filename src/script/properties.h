@@ -21,6 +21,9 @@ struct TProperty {
 };
 
 std::vector<TProperty> ControlProperties(TPictoreel& c);
+// Settings of the carousel beside its published properties: set like them, but left out of
+// the state dump, which shows the published face only.
+std::vector<TProperty> ControlSettings(TPictoreel& c);
 std::vector<TProperty> ImageProperties(TPictoreelImage& e);
 std::vector<TProperty> ScrollBarProperties(TPictoreelScrollBar& b);
 

@@ -375,7 +375,9 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       return SetProperty(ScrollBarProperties(c.ScrollBar()), name, value, error) ? kOk : kMalformed;
     }
     if (!WithinBound(what, args, error)) return kMalformed;
-    return SetProperty(ControlProperties(c), what, args, error) ? kOk : kMalformed;
+    std::vector<TProperty> properties = ControlProperties(c);
+    for (TProperty& setting : ControlSettings(c)) properties.push_back(std::move(setting));
+    return SetProperty(properties, what, args, error) ? kOk : kMalformed;
   }
   if (command == "start") {
     started_ = true;

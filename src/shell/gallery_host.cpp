@@ -56,6 +56,8 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
     // at the display's scale.
     carousel->SetCaptionFitsWindow(true);
     carousel->SetCaptionScale(static_cast<float>(scale));
+    // A picture still to come is a dark card, one that cannot be shown a card with a cross.
+    carousel->SetCardStyle(csMarked);
     // The selected picture is fitted when it is chosen, when its picture arrives (its shape
     // is known from then on) and before it zooms.
     carousel->OnImageChanged = [this](TObject*, int, int, IGfxDevice*) { FitSelected(); };

@@ -32,6 +32,45 @@ wait "$viewer_pid"
 check "/ih exits 0 once OK is pressed" test $? -eq 0
 viewer_pid=
 
+# The box reads the same under every locale: under LANG=C as under a UTF-8 locale, its text
+# is drawn (dark pixels on the box) and the window looks alike to the pixel.
+for lang in C C.UTF-8; do
+  LANG=$lang LC_ALL= LC_CTYPE= "$viewer" /ih >/dev/null 2>&1 &
+  viewer_pid=$!
+  check "/ih under LANG=$lang shows its box" wait_for 5 window_named "Wirebench Info"
+  box=$(window_named "Wirebench Info")
+  check "/ih under LANG=$lang captions its box 'Wirebench Info'" \
+    bash -c "xprop -id '$box' WM_NAME | grep -q '\"Wirebench Info\"'"
+  # A window is drawn once it is mapped; two captures alike tell the drawing has ended.
+  box_drawn() {
+    import -window "$box" "$work/box1.png" 2>/dev/null && sleep 0.2 &&
+      import -window "$box" "$work/box-$lang.png" 2>/dev/null &&
+      test "$(compare -metric AE "$work/box1.png" "$work/box-$lang.png" null: 2>&1)" = 0
+  }
+  check "/ih under LANG=$lang draws its box" wait_for 5 box_drawn
+  dark=$(convert "$work/box-$lang.png" -colorspace Gray -threshold 40% -format '%[fx:round(w*h*(1-mean))]' info: 2>/dev/null)
+  check "/ih under LANG=$lang draws its text (${dark:-no} dark pixels)" test "${dark:-0}" -gt 150
+  kill "$viewer_pid" 2>/dev/null
+  wait "$viewer_pid" 2>/dev/null
+  viewer_pid=
+done
+check "/ih draws the same box under LANG=C and LANG=C.UTF-8" \
+  test "$(compare -metric AE "$work/box-C.png" "$work/box-C.UTF-8.png" null: 2>&1)" = 0
+
+# SIGTERM ends the box and the program, and leaves no process of it behind.
+"$viewer" /ih >/dev/null 2>&1 &
+viewer_pid=$!
+check "/ih shows its box before SIGTERM" wait_for 5 window_named "Wirebench Info"
+family="$viewer_pid $(pgrep -P "$viewer_pid" | tr '\n' ' ')"
+kill -TERM "$viewer_pid"
+gone() { for p in $family; do kill -0 "$p" 2>/dev/null && return 1; done; return 0; }
+check "/ih ends on SIGTERM" wait_for 5 gone
+check "/ih leaves no process behind ($family)" gone
+check "/ih takes its box with it" bash -c "! xwininfo -root -tree | grep -q '\"Wirebench Info\"'"
+for p in $family; do kill -KILL "$p" 2>/dev/null; done
+wait "$viewer_pid" 2>/dev/null
+viewer_pid=
+
 # Any other first argument is a path: it starts the viewer, one window "Form", maximized, when
 # it names a picture, and ends it with status 1 and no window when it names nothing.
 "$viewer" /IH >/dev/null 2>"$work/err.txt"
