@@ -12,6 +12,7 @@
 #include "platform/fs/find_files.h"
 #include "platform/imaging/png_write.h"
 #include "script/properties.h"
+#include "shell/viewer_settings.h"
 
 namespace {
 
@@ -281,6 +282,17 @@ int TScriptRunner::Input(const std::string& command, const std::string& rest, st
 }
 
 int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
+  // With the viewer's settings, the selected picture and its large view are fitted to the
+  // carousel's size around every command, as the viewer fits them whenever the selection, a
+  // picture or the size changes.
+  const bool fit = viewer_ && started_;
+  if (fit) shell::FitSelectedPicture(*carousel_, viewerLayout_, false);
+  const int result = RunCommand(raw, error);
+  if (fit) shell::FitSelectedPicture(*carousel_, viewerLayout_, false);
+  return result;
+}
+
+int TScriptRunner::RunCommand(const std::string& raw, std::string& error) {
   std::string line = raw;
   // A '#' starts a comment, except inside the value of a set or a path.
   const size_t firstChar = line.find_first_not_of(" \t");
@@ -319,6 +331,7 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       return kMalformed;
     }
     host_.ResizeWindow(n[0], n[1]);
+    if (viewer_ && started_) shell::FitSelectedPicture(c, viewerLayout_, true);
     // A window that changed its size is painted again, as a real one is.
     if (started_) host_.Paint();
     return kOk;
@@ -342,6 +355,27 @@ int TScriptRunner::RunLine(const std::string& raw, std::string& error) {
       e.SetPictureLocation(rest);
       c.SetLoadingState(loading);
     }
+    return kOk;
+  }
+  if (command == "viewer") {
+    if (started_) {
+      error = "viewer must come before start";
+      return kMalformed;
+    }
+    double scale = 1;
+    if (!rest.empty()) {
+      char* end = nullptr;
+      scale = std::strtod(rest.c_str(), &end);
+      if (*end != '\0' || !(scale >= 0.25 && scale <= 8)) {
+        error = "viewer takes an optional display scale from 0.25 to 8";
+        return kMalformed;
+      }
+    }
+    c.SetMirrorTopAlpha(80);
+    c.SetTabStop(false);
+    c.SetBackColor(clBlack);
+    viewerLayout_ = shell::ApplyViewerSettings(c, c.Width(), c.Height(), scale);
+    viewer_ = true;
     return kOk;
   }
   if (command == "host") {

@@ -15,6 +15,7 @@
 #include "platform/app/forms.h"
 #include "platform/app/headless_host.h"
 #include "script/event_log.h"
+#include "shell/viewer_layout.h"
 
 class TPictoreel;
 
@@ -60,6 +61,7 @@ class TScriptRunner {
   std::string Dump();
 
  private:
+  int RunCommand(const std::string& raw, std::string& error);
   int Input(const std::string& command, const std::string& rest, std::string& error);
   int WaitForLoader(std::string& error);
   int Write(const std::string& target, const std::string& text, std::string& error);
@@ -77,5 +79,8 @@ class TScriptRunner {
   TScriptLimits limits_;
   int64_t ticksSpent_ = 0;
   bool started_ = false;
+  // `viewer`: the viewer's settings for a user's pictures, and the layout they follow.
+  bool viewer_ = false;
+  shell::TViewerLayout viewerLayout_;
   int pointerX_ = 0, pointerY_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/fs/executable_path.h"
 #include "platform/fs/path_kind.h"
 #include "shell/slideshow.h"
+#include "shell/viewer_settings.h"
 
 TWirebenchInlineCode_3F77BF0::TWirebenchInlineCode_3F77BF0() = default;
 TWirebenchInlineCode_3F77BF0::~TWirebenchInlineCode_3F77BF0() = default;
@@ -44,20 +45,10 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
   }
   carousel->SetPictureWidth(300);
   if (FitsPictures()) {
-    // A user's photos come in every shape: square cells in the aspect-ratio mode keep each
-    // one's proportions, sized for this window and display.
+    // A user's photos come in every shape: they stand at their own proportions, sized for
+    // this window and display.
     const double scale = displayScale > 0 ? displayScale : platform::DesktopScale();
-    layout_ = shell::ViewerLayoutFor(panel->Width(), panel->Height(), scale);
-    carousel->SetImageMode(imAspectRatio);
-    carousel->SetPictureWidth(layout_.picture);
-    carousel->SetPictureHeight(layout_.picture);
-    carousel->SetPictureDistance(layout_.distance);
-    // A caption with its descenders inside the window, a long name shortened in the middle,
-    // at the display's scale.
-    carousel->SetCaptionFitsWindow(true);
-    carousel->SetCaptionScale(static_cast<float>(scale));
-    // A picture still to come is a dark card, one that cannot be shown a card with a cross.
-    carousel->SetCardStyle(csMarked);
+    layout_ = shell::ApplyViewerSettings(*carousel, panel->Width(), panel->Height(), scale);
     // The selected picture is fitted when it is chosen, when its picture arrives (its shape
     // is known from then on) and before it zooms.
     carousel->OnImageChanged = [this](TObject*, int, int, IGfxDevice*) { FitSelected(); };
@@ -66,13 +57,10 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
     };
     carousel->OnImageClick = [this](TObject*, int image, bool& allowZoom, IGfxDevice*) {
       FitSelected();
-      // A picture that already fills the window's height needs no larger view: a zoom never
-      // shrinks below twice the cell, which would push it out of the window.
       const TPictoreelImage& entry = carousel->Images()[image];
-      if (image == carousel->CurrentIndex() && !entry.Zoomed) {
-        const shell::TZoomSize zoom = shell::FullWindowZoom(
-            layout_, carousel->LayoutHeight(entry), carousel->Width(), carousel->Height());
-        if (zoom.width < 2 * layout_.picture) allowZoom = false;
+      if (image == carousel->CurrentIndex() && !entry.Zoomed &&
+          !shell::LargeViewGrows(*carousel, layout_, image)) {
+        allowZoom = false;
       }
     };
   }
@@ -96,16 +84,7 @@ void TWirebenchInlineCode_3F77BF0::FitToPanel() {
 }
 
 void TWirebenchInlineCode_3F77BF0::FitSelected(bool immediately) {
-  if (!carousel || carousel->Images().Count() == 0) return;
-  const int width = carousel->Width();
-  const int height = carousel->Height();
-  const int h = carousel->LayoutHeight(carousel->Images()[carousel->CurrentIndex()]);
-  carousel->FitSelectedScale(shell::SelectedScaleToFit(layout_, h, width, height), immediately);
-  const shell::TZoomSize zoom = shell::FullWindowZoom(layout_, h, width, height);
-  if (zoom.width > 0 && zoom.height > 0) {
-    carousel->SetPictureWidthZoomed(zoom.width);
-    carousel->SetPictureHeightZoomed(zoom.height);
-  }
+  if (carousel) shell::FitSelectedPicture(*carousel, layout_, immediately);
 }
 
 bool TWirebenchInlineCode_3F77BF0::ShortCut(uint16_t key, TShiftState shift) {
