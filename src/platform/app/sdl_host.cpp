@@ -257,8 +257,19 @@ void TSdlHost::ShowWindow(bool maximized) {
 }
 
 bool TSdlHost::FillsUsableArea() const {
+  // A window manager that maximized the window says so.
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) return true;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
+  // The usable area holds the window's frame too: a title bar takes its height from the
+  // client area. Sizing the client area itself to the usable area would push the window's
+  // bottom off the screen, where a window manager keeps it at its own size and the window's
+  // content would be laid out for a size it does not have.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    w += left + right;
+    h += top + bottom;
+  }
   SDL_Rect usable{};
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   // Without the display's bounds there is nothing to fill.
@@ -270,10 +281,16 @@ void TSdlHost::EmulateMaximize() {
   SDL_Rect usable{};
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-  // Nobody maximized the window: fill the usable area of its display ourselves.
+  // Nobody maximized the window: fill the usable area of its display ourselves, frame
+  // included.
   emulatedMaximized_ = true;
-  SDL_SetWindowPosition(window_, usable.x, usable.y);
-  SDL_SetWindowSize(window_, usable.w, usable.h);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  SDL_SetWindowPosition(window_, usable.x + left, usable.y + top);
+  SDL_SetWindowSize(window_, std::max(1, usable.w - left - right),
+                    std::max(1, usable.h - top - bottom));
   ReportSize();
 }
 
