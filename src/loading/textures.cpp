@@ -71,7 +71,14 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
         *FDefaultPicture);
     // A location is read here: an empty picture stands for a file that could not be read.
     if (!Entry.PictureLocation().empty()) Entry.PictureUnavailable = !M || M->Empty();
-    if (FCardStyle == csMarked) MakeCardTextures();
+    if (FCardStyle == csMarked) {
+      MakeCardTextures();
+      // A card is square: in the aspect-ratio mode it keeps a shape of its own (without a
+      // size a picture flattens to nothing) until a picture brings its size.
+      if (!M && (Entry.SourceWidth == 0 || Entry.SourceHeight == 0)) {
+        Entry.SourceWidth = Entry.SourceHeight = 1;
+      }
+    }
     if (M) {
       const TBitmap& g = *M;
       // A reduced decode stands for a picture of the file's own size.

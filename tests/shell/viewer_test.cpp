@@ -55,7 +55,7 @@ class ViewerTest : public AppTest {
     ASSERT_NE(Carousel(), nullptr);
     ASSERT_TRUE(WaitUntil([&] {
       for (int i = 0; i < Carousel()->Images().Count(); ++i) {
-        if (Carousel()->Images()[i].SourceWidth == 0) return false;
+        if (Carousel()->Images()[i].SourceWidth <= 1) return false;
       }
       return true;
     }));
