@@ -218,6 +218,24 @@ TEST_F(ViewerTest, CirclesStayRoundInTheCarouselAndInTheLargeView) {
   }
 }
 
+TEST_F(ViewerTest, APictureThatCannotBeShownStandsAsASquareCardWhenSelected) {
+  const std::string broken = dir.Write("broken.jpg", "not a picture");
+  const std::string good = dir.Write("good.png", CirclePng(300, 200));
+  scheme->galleryHost->SetPictures({broken, good}, 0);
+  App().SetLinksActive(true);
+  App().RunStartupList();
+  Advance(200);
+  ASSERT_NE(Carousel(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Carousel()->Images()[0].PictureUnavailable; }));
+  Settle();
+  host.Paint();
+  const TRect card = SelectedBounds();
+  EXPECT_GT(card.Height(), 100) << "not flattened to nothing";
+  EXPECT_EQ(card.Width(), card.Height());
+  const uint32_t middle = host.Surface().Pixel(card.Left + 5, card.Top + 5) & 0xFFFFFF;
+  EXPECT_NE(middle, 0u) << "the card is drawn";
+}
+
 TEST_F(ViewerTest, ANewWindowSizeShowsTheSelectedPictureCentredInItsFirstFrame) {
   Start({{"a.png", CirclePng(1500, 1000)},
          {"b.png", CirclePng(900, 1600)},
