@@ -199,4 +199,22 @@ TEST(CommandLine, OnlyExactFirstArgumentShowsTheInformation) {
   EXPECT_STREQ(shell::kInfoText, "Сделано в Wirebench.");
 }
 
+TEST(CommandLine, RecursionOnTheRealFileSystemEntersEachFolderOnce) {
+  // a.jpg, sub/b.png, sub/deeper/c.gif, and two links: sub/up -> the top, loop -> sub.
+  TempFolder top;
+  top.Write("a.jpg");
+  std::filesystem::create_directories(top.Path() + "sub/deeper");
+  top.Write("sub/b.png");
+  top.Write("sub/deeper/c.gif");
+  std::filesystem::create_directory_symlink(top.Path(), top.Path() + "sub/up");
+  std::filesystem::create_directory_symlink(top.Path() + "sub", top.Path() + "loop");
+  const shell::TCommandLine line = shell::ParseCommandLine({"-r", top.Path()});
+  std::vector<std::string> names;
+  for (const std::string& p : line.pictures) names.push_back(p.substr(top.Path().size()));
+  // The link "loop" comes first in name order and leads into sub, which is then entered
+  // through it; sub itself and the link back to the top are not entered again.
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "loop/b.png", "loop/deeper/c.gif"}));
+  EXPECT_TRUE(line.messages.empty());
+}
+
 }  // namespace
