@@ -257,8 +257,6 @@ void TSdlHost::ShowWindow(bool maximized) {
 }
 
 bool TSdlHost::FillsUsableArea() const {
-  // A window manager that maximized the window says so.
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) return true;
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   // The usable area holds the window's frame too: a title bar takes its height from the
