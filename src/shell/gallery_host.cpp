@@ -1,5 +1,6 @@
 #include "shell/gallery_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 

@@ -98,4 +98,26 @@ check "Escape closes the viewer" wait_for 2 gone
 wait "$viewer_pid"
 check "with status 0" test $? -eq 0
 viewer_pid=
+
+# The display's scale from the X resource Xft.dpi: at 192 dpi the caption is twice as high as at
+# 96 (the caption is the light text in the window's bottom rows).
+caption_height() {  # caption_height SHOT (the window maximized on the 1280 x 800 screen)
+  convert "$work/$1.png" -crop 1280x120+0+680 +repage -threshold 50% -format '%@' info: |
+    sed 's/^[0-9]*x\([0-9]*\).*/\1/'
+}
+for dpi in 96 192; do
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
+  "$viewer" "$work/pics" >"$work/out.txt" 2>&1 &
+  viewer_pid=$!
+  check "at $dpi dpi the viewer comes to rest" wait_for 20 still
+  shot "dpi$dpi"
+  xdotool key ctrl+q
+  wait "$viewer_pid"
+  viewer_pid=
+done
+xprop -root -remove RESOURCE_MANAGER
+h96=$(caption_height dpi96)
+h192=$(caption_height dpi192)
+check "Xft.dpi 192 doubles the caption's height ($h96 -> $h192)" \
+  awk -v a="$h96" -v b="$h192" 'BEGIN { exit !(a > 5 && b >= 1.8 * a && b <= 2.2 * a) }'
 exit $fail
