@@ -33,6 +33,8 @@ void StartLibheif() {
 std::string HeifReason(TPictureFormat format, const char* what, const heif_error& error) {
   std::string text = std::string("the ") + FormatName(format) + " " + what;
   if (error.message && *error.message) text += std::string(": ") + error.message;
+  // Some of libheif's messages end in a line break; the reason is one line.
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/imaging/decoders.h"
 
@@ -71,7 +72,10 @@ int KeepFirstError(TIFF*, void* user, const char*, const char* format, va_list a
   if (messages.first_error.empty()) {
     char text[256];
     std::vsnprintf(text, sizeof text, format, args);
-    messages.first_error = text;
+    // libtiff starts many messages with the file's name, which is ours ("picture") here.
+    constexpr std::string_view kName = "picture: ";
+    const std::string_view message(text);
+    messages.first_error = message.substr(message.starts_with(kName) ? kName.size() : 0);
   }
   return 1;  // handled: libtiff's global handler stays silent
 }
@@ -130,7 +134,7 @@ TDecodeStatus DecodeTiff(const uint8_t* data, size_t size, std::optional<TCoverS
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), DropWarning, nullptr);
   // "r": read; "m": never map. The handle reads the first directory only.
   const std::unique_ptr<TIFF, TiffCloser> tiff(
-      TIFFClientOpenExt("TIFF", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+      TIFFClientOpenExt("picture", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                         MapProc, UnmapProc, options.get()));
   if (!tiff) {
     reason = TiffReason(messages, "the TIFF header is damaged");
