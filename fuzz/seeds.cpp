@@ -15,6 +15,12 @@
 #include "fuzz_pictures.h"
 #include "support/format_writers.h"
 
+// x265, which encodes the HEIF seed for libheif, keeps a few small allocations of its own to the
+// end of the process; LeakSanitizer is told so, and nothing else is left out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libx265.so\n";
+}
+
 namespace {
 
 // The newer formats, each of a small picture turned as orientation 6 says where the format

@@ -20,6 +20,12 @@
 #include "support/format_writers.h"
 #include "support/picture_files.h"
 
+// x265, which encodes the HEIF fixtures for libheif, keeps a few small allocations of its own
+// to the end of the process; LeakSanitizer is told so, and nothing else is left out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libx265.so\n";
+}
+
 namespace {
 
 using platform::TDecodeStatus;
