@@ -168,6 +168,9 @@ TEST(PhotoFormats, DecodingThreadsLeaveNoThreadsBehind) {
     SCOPED_TRACE(f.name);
     const std::string bytes = f.write(stored, 6);
     ASSERT_FALSE(bytes.empty());
+    // A thread started and ended first, so that a thread the process starts once on the first
+    // one (ThreadSanitizer's own) is there before the count.
+    std::thread([] {}).join();
     const int before = threads();
     std::vector<std::thread> workers;
     int wrong = 0;
