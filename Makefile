@@ -81,7 +81,7 @@ test: deps
 # The tests of everything that runs on more than one thread, built and run again
 # under ThreadSanitizer in a build folder of their own.
 TSAN_DIR ?= build-tsan
-TSAN_FILTER := LoaderTest.*:WorkerPoolTest.*:SlabTest.*:PictureMemoryTest.*:WindowThreadQueueTest.*:TimerTest.*:DeviceTest.*:TexturesTest.*:LoadPoliciesTest.*:PictureDecoder*-PictureMemoryTest.EntriesNeverInView*
+TSAN_FILTER := LoaderTest.*:WorkerPoolTest.*:SlabTest.*:PictureMemoryTest.*:WindowThreadQueueTest.*:TimerTest.*:DeviceTest.*:TexturesTest.*:LoadPoliciesTest.*:PictureDecoder*:PhotoFormats.DecodingThreads*-PictureMemoryTest.EntriesNeverInView*
 test-threads: deps
 	@if [ ! -f "$(TSAN_DIR)/CMakeCache.txt" ]; then \
 	  cmake -S . -B "$(TSAN_DIR)" -DPICTOREEL_SANITIZE=thread -DPICTOREEL_BENCH=OFF \

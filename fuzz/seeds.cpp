@@ -1,7 +1,9 @@
 // Writes the seed corpus of the fuzz targets into OUT/decode and OUT/script:
 //   fuzz_seeds OUT
-// decode: a small picture of every format and variant (fuzz_pictures.h). script: driver scripts
-// over those pictures that reach every command; fuzz/run.sh adds the scripts of docs/.
+// decode: a small picture of every format and variant (fuzz_pictures.h), and of WebP (still,
+// animated, with an EXIF chunk), TIFF, HEIF, AVIF, JPEG XL and PNG with eXIf written by their
+// own libraries (support/format_writers.h). script: driver scripts over the pictures of
+// fuzz_pictures.h that reach every command; fuzz/run.sh adds the scripts of docs/.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +13,42 @@
 #include <vector>
 
 #include "fuzz_pictures.h"
+#include "support/format_writers.h"
+
+// x265, which encodes the HEIF seed for libheif, keeps a few small allocations of its own to the
+// end of the process; LeakSanitizer is told so, and nothing else is left out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libx265.so\n";
+}
 
 namespace {
+
+// The newer formats, each of a small picture turned as orientation 6 says where the format
+// carries an orientation.
+std::vector<std::pair<std::string, std::string>> PhotoFormatPictures() {
+  TBitmap stored(16, 24);
+  for (int y = 0; y < stored.Height(); ++y) {
+    for (int x = 0; x < stored.Width(); ++x) {
+      stored.SetPixel(x, y, 0xFF000000u | uint32_t(x * 15) << 16 | uint32_t(y * 10) << 8 | 0x60);
+    }
+  }
+  TBitmap other(16, 24);
+  other.Fill(0xFF2040E0u);
+  const std::string png = testpics::EncodePng(testpics::MakeImage(16, 24, [&](int x, int y) {
+    const uint32_t p = stored.Pixel(x, y);
+    return testpics::Rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+  }));
+  return {
+      {"j.webp", formatpics::Webp(stored, formatpics::kNoTag)},
+      {"k.webp", formatpics::Webp(stored, 6)},
+      {"l.webp", formatpics::AnimatedWebp(stored, other)},
+      {"m.tif", formatpics::Tiff(stored, 6)},
+      {"n.heic", formatpics::Heif(stored, 6, false)},
+      {"o.avif", formatpics::Heif(stored, 6, true)},
+      {"p.jxl", formatpics::Jxl(stored, 6)},
+      {"q.png", formatpics::PngWithExif(png, 6)},
+  };
+}
 
 const std::vector<std::pair<std::string, std::string>>& Scripts() {
   static const std::vector<std::pair<std::string, std::string>> scripts{
@@ -72,6 +108,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out / "script");
   bool ok = true;
   for (const auto& [name, bytes] : fuzzpics::Pictures()) {
+    ok = !bytes.empty() && WriteFile(out / "decode" / name, bytes) && ok;
+  }
+  for (const auto& [name, bytes] : PhotoFormatPictures()) {
     ok = !bytes.empty() && WriteFile(out / "decode" / name, bytes) && ok;
   }
   for (const auto& [name, text] : Scripts()) ok = WriteFile(out / "script" / name, text) && ok;

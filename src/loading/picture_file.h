@@ -20,8 +20,9 @@ class EInvalidGraphic : public std::runtime_error {
 std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName);
 
 // LoadPictureFile for a picture shown no larger than Width x Height: a JPEG is decoded at
-// the smallest DCT scale that still covers that size (a side of 0 or less asks for the full
-// size). OwnWidth and OwnHeight receive the picture's own upright size (0 x 0 when the file
+// the smallest DCT scale that still covers that size, a WebP, TIFF, HEIF, AVIF or JPEG XL at
+// the same eighth of its size (see platform::DecodePictureFileCovering; a side of 0 or less
+// asks for the full size). OwnWidth and OwnHeight receive the picture's own upright size (0 x 0 when the file
 // cannot be opened). Errors as LoadPictureFile. Safe to call from any thread.
 std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
                                                  int& OwnWidth, int& OwnHeight);

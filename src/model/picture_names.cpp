@@ -6,8 +6,9 @@
 namespace carousel {
 
 bool IsPictureFileName(const std::string& name) {
-  static constexpr std::array<std::string_view, 7> kExtensions = {".jpg", ".jpeg", ".jpe", ".jfif",
-                                                                  ".png", ".bmp",  ".gif"};
+  static constexpr std::array<std::string_view, 14> kExtensions = {
+      ".jpg",  ".jpeg", ".jpe",  ".jfif", ".png", ".bmp", ".gif",
+      ".webp", ".avif", ".heic", ".heif", ".tif", ".tiff", ".jxl"};
   for (const std::string_view ext : kExtensions) {
     if (name.size() <= ext.size()) continue;  // ".png" alone is a hidden file's name, not a picture
     const size_t start = name.size() - ext.size();

@@ -282,11 +282,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "Usage: pictoreel [OPTION...] [PATH...]\n"
-         "Shows pictures (JPEG, PNG, BMP, GIF) in a carousel.\n"
+         "Shows pictures (JPEG, PNG, BMP, GIF, WebP, TIFF, HEIC/HEIF, AVIF, JPEG XL) in a\n"
+         "carousel.\n"
          "\n"
-         "  PATH               a folder shows its pictures; a picture file shows its folder\n"
-         "                     with that picture in front; several paths show exactly those\n"
-         "                     pictures (folders expanded) in the order given\n"
+         "  PATH               a folder shows its pictures (.jpg .jpeg .jpe .jfif .png .bmp\n"
+         "                     .gif .webp .tif .tiff .heic .heif .avif .jxl, in any case);\n"
+         "                     a picture file shows its folder with that picture in front;\n"
+         "                     several paths show exactly those pictures (folders\n"
+         "                     expanded) in the order given\n"
          "  -                  reads paths from standard input, one per line\n"
          "  -r, --recursive    folders show the pictures of their subfolders too\n"
          "  --folder DIR       shows the pictures of DIR when no PATH is given\n"

@@ -80,12 +80,15 @@ TEST_F(FolderScanTest, HiddenFilesMatchingFoldersAndOtherCaseAreIncluded) {
 }
 
 TEST_F(FolderScanTest, PictureFolderTakesEveryPictureExtensionInAnyCase) {
-  for (const char* name : {"a.JPEG", "b.jpe", "c.JFIF", "d.Png", "e.bmp", "f.GIF", "g.jpg",
-                           "notes.txt", "h.webp", "i.jpg.txt", "jpg", ".png", "k.tiff"}) {
+  for (const char* name :
+       {"a.JPEG", "b.jpe", "c.JFIF", "d.Png", "e.bmp", "f.GIF", "g.jpg", "notes.txt", "h.webp",
+        "i.jpg.txt", "jpg", ".png", "k.tiff", "l.AVIF", "m.HeIc", "n.heif", "o.TIF", "p.Jxl",
+        "q.WEBP", ".webp", "r.heics", "s.tif.bak", "t.jxl~"}) {
     dir.Write(name);
   }
-  const std::vector<std::string> pictures = {"a.JPEG", "b.jpe", "c.JFIF", "d.Png",
-                                             "e.bmp",  "f.GIF", "g.jpg"};
+  const std::vector<std::string> pictures = {"a.JPEG", "b.jpe",  "c.JFIF", "d.Png",  "e.bmp",
+                                             "f.GIF",  "g.jpg",  "h.webp", "k.tiff", "l.AVIF",
+                                             "m.HeIc", "n.heif", "o.TIF",  "p.Jxl",  "q.WEBP"};
   c.AddPictureFolder(dir.Path());
   EXPECT_EQ(Captions(), pictures);
   EXPECT_EQ(c.Images()[0].FullCaption(), dir.Path() + "a.JPEG");
@@ -94,8 +97,8 @@ TEST_F(FolderScanTest, PictureFolderTakesEveryPictureExtensionInAnyCase) {
   std::string bare = dir.Path();
   bare.pop_back();
   other.AddPictureFolder(bare);
-  ASSERT_EQ(other.Images().Count(), 7);
-  EXPECT_EQ(other.Images()[6].FullCaption(), dir.Path() + "g.jpg");
+  ASSERT_EQ(other.Images().Count(), 15);
+  EXPECT_EQ(other.Images()[14].FullCaption(), dir.Path() + "q.WEBP");
 }
 
 TEST_F(FolderScanTest, ScanningTwiceAppendsEverythingAgain) {

@@ -23,7 +23,8 @@ desktop=$prefix/share/applications/pictoreel.desktop
 check "the desktop entry is installed" test -f "$desktop"
 check "the desktop entry passes desktop-file-validate" desktop-file-validate "$desktop"
 check "the desktop entry opens files with pictoreel" grep -qx 'Exec=pictoreel %F' "$desktop"
-for type in image/jpeg image/png image/bmp image/gif; do
+for type in image/jpeg image/png image/bmp image/gif image/webp image/tiff image/heic image/heif \
+  image/avif image/jxl; do
   check "the desktop entry takes $type" grep -q "^MimeType=.*$type;" "$desktop"
 done
 check "the icon is in the hicolor theme" test -s "$prefix/share/icons/hicolor/scalable/apps/pictoreel.svg"

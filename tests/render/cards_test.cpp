@@ -168,7 +168,9 @@ TEST_F(CardsTest, APictureThatCannotBeShownIsNamedOnceOnStderr) {
   };
   const int once = PictureDiagnosticsEnabled() ? 1 : 0;
   EXPECT_EQ(
-      lines("pictoreel: " + text + ": cannot be decoded (not a JPEG, PNG, GIF or BMP picture)\n"),
+      lines("pictoreel: " + text +
+            ": cannot be decoded (not a JPEG, PNG, GIF, BMP, WebP, TIFF, HEIF, AVIF or JPEG XL "
+            "picture)\n"),
       once)
       << err;
   EXPECT_EQ(lines("pictoreel: " + gone + ": cannot open: No such file or directory\n"), once)

@@ -30,7 +30,12 @@ struct FakeWorld {
       {"rel.jpg", TPathKind::kFile},      {"/dev/null", TPathKind::kOther},
       {"/empty", TPathKind::kFolder},     {"--help", TPathKind::kFile},
       {"/shut", TPathKind::kFolder},      {"/hidden/x.jpg", TPathKind::kDenied},
-      {"/noread.jpg", TPathKind::kDenied},
+      {"/noread.jpg", TPathKind::kDenied}, {"/photos", TPathKind::kFolder},
+      {"/photos/a.HEIC", TPathKind::kFile}, {"/photos/b.webp", TPathKind::kFile},
+      {"/photos/c.Avif", TPathKind::kFile}, {"/photos/d.TIF", TPathKind::kFile},
+      {"/photos/e.tiff", TPathKind::kFile}, {"/photos/f.JXL", TPathKind::kFile},
+      {"/photos/g.heif", TPathKind::kFile}, {"/photos/h.heics", TPathKind::kFile},
+      {"/photos/i.WebP.txt", TPathKind::kFile}, {"/photos/j.jpg", TPathKind::kFile},
   };
   std::map<std::string, Strings> folders = {
       {"/pics/", {"a.JPG", "b.png", "c.txt", "d.Jpeg", "sub"}},
@@ -40,6 +45,9 @@ struct FakeWorld {
       {"/other/", {"z.gif"}},
       {"", {"--help", "q.BMP", "rel.jpg"}},
       {"/empty/", {}},
+      {"/photos/",
+       {"a.HEIC", "b.webp", "c.Avif", "d.TIF", "e.tiff", "f.JXL", "g.heif", "h.heics", "i.WebP.txt",
+        "j.jpg"}},
   };
   std::map<std::string, std::string> links = {{"/pics/sub/up/", "/pics/"},
                                               {"/pics/sub/up/sub/", "/pics/sub/"}};
@@ -94,6 +102,11 @@ TEST(CommandLine, PathsOptionsAndTheDesignedStartFollowTheirRules) {
        {"/ih: no such file or folder; left out"}},
       {"a folder: its pictures, any case of extension", {"/pics"}, kPictures, kPics},
       {"a folder with its slash", {"/pics/"}, kPictures, kPics},
+      {"a folder of today's photo formats, any case of extension",
+       {"/photos"},
+       kPictures,
+       {"/photos/a.HEIC", "/photos/b.webp", "/photos/c.Avif", "/photos/d.TIF", "/photos/e.tiff",
+        "/photos/f.JXL", "/photos/g.heif", "/photos/j.jpg"}},
       {"an empty folder says so",
        {"/empty"},
        kNothing,

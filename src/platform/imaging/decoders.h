@@ -11,10 +11,13 @@
 
 namespace platform::detail {
 
-enum class TPictureFormat { kUnknown, kJpeg, kPng, kGif, kBmp };
+enum class TPictureFormat { kUnknown, kJpeg, kPng, kGif, kBmp, kWebp, kTiff, kHeif, kAvif, kJxl };
 
 // The format the first bytes announce (their magic number), or kUnknown.
 TPictureFormat SniffFormat(const uint8_t* data, size_t size);
+
+// The format's name as users know it ("JPEG", "WebP", "JPEG XL"), for reasons.
+const char* FormatName(TPictureFormat format);
 
 // True when a picture of width x height pixels is allowed: both at least 1 and no more than
 // kMaxPicturePixels in all. Otherwise sets `reason` and returns false.
@@ -33,6 +36,14 @@ inline constexpr int kOrientationAsStored = 1;
 // picture's directory. A missing, damaged or out-of-range tag gives kOrientationAsStored.
 int ReadExifOrientation(const uint8_t* data, size_t size);
 
+// The same for a bare EXIF block, as a WebP EXIF chunk or a PNG eXIf chunk holds it: the TIFF
+// structure, with or without the "Exif\0\0" signature in front.
+int ReadExifBlockOrientation(const uint8_t* block, size_t size);
+
+// The EXIF orientation of a PNG: the eXIf chunk's, read with ReadExifBlockOrientation, or
+// kOrientationAsStored when it has none (or its chunks are damaged).
+int ReadPngOrientation(const uint8_t* data, size_t size);
+
 // True for the orientations 5 to 8, whose upright picture has width and height exchanged.
 bool OrientationSwapsSides(int orientation);
 
@@ -45,6 +56,24 @@ struct TCoverSize {
   int width = 0;
   int height = 0;
 };
+
+// The smallest n from 1 to 8 at which a picture of width x height, scaled by n/8 (each side
+// rounded up, as TurboJPEG's DCT scales round), still covers `cover`; 8 when no smaller one does.
+// A side asked as 0 or less takes any size.
+int CoverEighths(int width, int height, const TCoverSize& cover);
+
+// A side of `side` pixels scaled by eighths/8, rounded up.
+int ScaledSide(int side, int eighths);
+
+// With `cover`, shrinks the upright `picture` to the smallest eighth of its size that still
+// covers it (CoverEighths), averaging the pixels under each new one; without, or when no
+// smaller size covers it, leaves it as it is. False (the picture unchanged) when the smaller
+// copy does not fit in memory.
+bool ShrinkToCover(TBitmap& picture, const std::optional<TCoverSize>& cover);
+
+// Lays every translucent pixel of `picture` (0xAARRGGBB, straight alpha) over white, so that
+// all come out opaque.
+void FlattenOverWhite(TBitmap& picture);
 
 // Decodes a JPEG into `out` with TurboJPEG and turns it upright by its EXIF orientation. With
 // `cover`, at the smallest DCT scale from 1/8 to 1/1 whose upright result still covers it (1/1
@@ -59,6 +88,28 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::st
 // must have passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.
 TDecodeStatus DecodeWithSdlImage(TPictureFormat format, const uint8_t* data, size_t size,
                                  TBitmap& out, std::string& reason);
+
+// The decoders of the newer formats, all alike: `out` receives the upright picture over white,
+// at full size or, with `cover`, at the smallest eighth of its size that still covers it;
+// `own`, when given, the upright full size once the header is read. The size the header claims
+// is checked with CheckPictureSize before anything is allocated for the pixels. Of an animation
+// only the first frame is shown. On failure `out` is 0x0 and `reason` says why. Each frees its
+// library's state on every path before it returns.
+//
+// WebP through libwebp (scaled while decoding), turned upright by its EXIF chunk.
+TDecodeStatus DecodeWebp(const uint8_t* data, size_t size, std::optional<TCoverSize> cover,
+                         TBitmap& out, std::string& reason, TPictureSize* own);
+// TIFF through libtiff (its first picture), turned upright by its orientation tag.
+TDecodeStatus DecodeTiff(const uint8_t* data, size_t size, std::optional<TCoverSize> cover,
+                         TBitmap& out, std::string& reason, TPictureSize* own);
+// HEIF (HEIC) and AVIF through libheif (the primary picture), turned and mirrored as its
+// transformations say.
+TDecodeStatus DecodeHeif(TPictureFormat format, const uint8_t* data, size_t size,
+                         std::optional<TCoverSize> cover, TBitmap& out, std::string& reason,
+                         TPictureSize* own);
+// JPEG XL through libjxl, turned upright by the orientation of its header.
+TDecodeStatus DecodeJxl(const uint8_t* data, size_t size, std::optional<TCoverSize> cover,
+                        TBitmap& out, std::string& reason, TPictureSize* own);
 
 // Reads the whole regular file at `path` into `bytes` and returns kDecoded (read, that is).
 // kCannotOpen when it is no readable regular file, kCannotDecode when it is larger than

@@ -1,6 +1,8 @@
-// Recognising a format by its magic number, and reading the pixel size a PNG, GIF or BMP header
-// claims before SDL2_image (which has no limits of its own) allocates anything for it.
+// Recognising a format by its magic number (or, for HEIF and AVIF, the brands of the file type
+// box), and reading the pixel size a PNG, GIF or BMP header claims before SDL2_image (which has no
+// limits of its own) allocates anything for it.
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/imaging/decoders.h"
@@ -86,7 +88,55 @@ bool CheckBmp(const uint8_t* data, size_t size, std::string& reason) {
   return CheckPictureSize(width, height < 0 ? -height : height, reason);
 }
 
+// HEIF and AVIF are ISO media files: a box of type "ftyp" first, whose major brand and
+// compatible brands say what the file holds. An AVIF brand wins over the HEIF ones (an AVIF
+// usually lists "mif1" too); a file with neither, an MP4 video say, is no picture of ours.
+TPictureFormat SniffIsoMedia(const uint8_t* data, size_t size) {
+  if (size < 16 || std::memcmp(data + 4, "ftyp", 4) != 0) return TPictureFormat::kUnknown;
+  const size_t box = std::min<size_t>(Be32(data), size);
+  if (box < 16) return TPictureFormat::kUnknown;
+  static constexpr const char* kAvifBrands[] = {"avif", "avis"};
+  static constexpr const char* kHeifBrands[] = {"heic", "heix", "heim", "heis", "hevc",
+                                                "hevx", "mif1", "msf1"};
+  bool heif = false;
+  // The major brand at 8, the minor version at 12, then compatible brands to the box's end.
+  for (size_t at = 8; at + 4 <= box; at += 4) {
+    if (at == 12) continue;
+    for (const char* brand : kAvifBrands) {
+      if (std::memcmp(data + at, brand, 4) == 0) return TPictureFormat::kAvif;
+    }
+    for (const char* brand : kHeifBrands) heif = heif || std::memcmp(data + at, brand, 4) == 0;
+  }
+  return heif ? TPictureFormat::kHeif : TPictureFormat::kUnknown;
+}
+
 }  // namespace
+
+const char* FormatName(TPictureFormat format) {
+  switch (format) {
+    case TPictureFormat::kJpeg:
+      return "JPEG";
+    case TPictureFormat::kPng:
+      return "PNG";
+    case TPictureFormat::kGif:
+      return "GIF";
+    case TPictureFormat::kBmp:
+      return "BMP";
+    case TPictureFormat::kWebp:
+      return "WebP";
+    case TPictureFormat::kTiff:
+      return "TIFF";
+    case TPictureFormat::kHeif:
+      return "HEIF";
+    case TPictureFormat::kAvif:
+      return "AVIF";
+    case TPictureFormat::kJxl:
+      return "JPEG XL";
+    case TPictureFormat::kUnknown:
+      break;
+  }
+  return "unknown";
+}
 
 TPictureFormat SniffFormat(const uint8_t* data, size_t size) {
   if (StartsWith(data, size, "\xFF\xD8\xFF", 3)) return TPictureFormat::kJpeg;
@@ -95,7 +145,20 @@ TPictureFormat SniffFormat(const uint8_t* data, size_t size) {
     return TPictureFormat::kGif;
   }
   if (StartsWith(data, size, "BM", 2)) return TPictureFormat::kBmp;
-  return TPictureFormat::kUnknown;
+  if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+    return TPictureFormat::kWebp;
+  }
+  // Classic TIFF (42) and BigTIFF (43), in either byte order.
+  if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4) ||
+      StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4)) {
+    return TPictureFormat::kTiff;
+  }
+  // A bare JPEG XL codestream, or one in its ISO media container.
+  if (StartsWith(data, size, "\xFF\x0A", 2) ||
+      StartsWith(data, size, "\0\0\0\x0CJXL \r\n\x87\n", 12)) {
+    return TPictureFormat::kJxl;
+  }
+  return SniffIsoMedia(data, size);
 }
 
 bool CheckPictureSize(int64_t width, int64_t height, std::string& reason) {
@@ -123,6 +186,11 @@ bool CheckHeaderSize(TPictureFormat format, const uint8_t* data, size_t size, st
     case TPictureFormat::kBmp:
       return CheckBmp(data, size, reason);
     case TPictureFormat::kJpeg:
+    case TPictureFormat::kWebp:
+    case TPictureFormat::kTiff:
+    case TPictureFormat::kHeif:
+    case TPictureFormat::kAvif:
+    case TPictureFormat::kJxl:
     case TPictureFormat::kUnknown:
       break;
   }

@@ -11,6 +11,9 @@ namespace {
 
 using detail::TPictureFormat;
 
+constexpr const char* kUnknownFormatReason =
+    "not a JPEG, PNG, GIF, BMP, WebP, TIFF, HEIF, AVIF or JPEG XL picture";
+
 TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
                                std::optional<detail::TCoverSize> cover, TBitmap& out,
                                std::string& reason, TPictureSize* own) {
@@ -28,19 +31,34 @@ TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
       return detail::DecodeJpeg(data, size, cover, out, reason, own);
     case TPictureFormat::kPng:
     case TPictureFormat::kGif:
-    case TPictureFormat::kBmp:
+    case TPictureFormat::kBmp: {
       if (!detail::CheckHeaderSize(format, data, size, reason)) {
         return TDecodeStatus::kCannotDecode;
       }
-      {
-        const TDecodeStatus status = detail::DecodeWithSdlImage(format, data, size, out, reason);
-        if (own) *own = TPictureSize{out.Width(), out.Height()};
-        return status;
+      const TDecodeStatus status = detail::DecodeWithSdlImage(format, data, size, out, reason);
+      // A PNG may carry the camera's orientation in its eXIf chunk.
+      if (status == TDecodeStatus::kDecoded && format == TPictureFormat::kPng &&
+          !detail::ApplyOrientation(out, detail::ReadPngOrientation(data, size))) {
+        reason = "not enough memory to turn the picture upright";
+        out.SetSize(0, 0);
+        return TDecodeStatus::kCannotDecode;
       }
+      if (own) *own = TPictureSize{out.Width(), out.Height()};
+      return status;
+    }
+    case TPictureFormat::kWebp:
+      return detail::DecodeWebp(data, size, cover, out, reason, own);
+    case TPictureFormat::kTiff:
+      return detail::DecodeTiff(data, size, cover, out, reason, own);
+    case TPictureFormat::kHeif:
+    case TPictureFormat::kAvif:
+      return detail::DecodeHeif(format, data, size, cover, out, reason, own);
+    case TPictureFormat::kJxl:
+      return detail::DecodeJxl(data, size, cover, out, reason, own);
     case TPictureFormat::kUnknown:
       break;
   }
-  reason = "not a JPEG, PNG, GIF or BMP picture";
+  reason = kUnknownFormatReason;
   return TDecodeStatus::kCannotDecode;
 }
 

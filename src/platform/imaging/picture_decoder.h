@@ -1,5 +1,6 @@
 // Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG, BMP and GIF through
-// SDL2_image.
+// SDL2_image; WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through libheif,
+// JPEG XL through libjxl.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +36,17 @@ const char* ToString(TDecodeStatus status);
 // Decodes the picture file at `path` into `out`.
 //
 // The format is recognised by the first bytes of the file, never by its name: JPEG (baseline,
-// progressive, arithmetic-coded; colour, grayscale, CMYK and YCCK), PNG, BMP and GIF (its first
-// frame). Only regular files are read (symbolic links to them are followed); FIFOs, devices and
-// directories are refused without blocking.
+// progressive, arithmetic-coded; colour, grayscale, CMYK and YCCK), PNG, BMP, GIF (its first
+// frame), WebP (an animation's first frame), TIFF (its first picture), HEIF and AVIF (the
+// primary picture) and JPEG XL (an animation's first frame). Only regular files are read
+// (symbolic links to them are followed); FIFOs, devices and directories are refused without
+// blocking.
 //
-// A JPEG is turned upright by its EXIF orientation tag (read with libexif); a missing, damaged
-// or out-of-range tag leaves it as stored.
+// Pictures come out upright as the camera meant them: a JPEG by its EXIF orientation tag, a
+// PNG by the one of its eXIf chunk and a WebP by the one of its EXIF chunk (read with libexif),
+// a TIFF by its orientation tag, HEIF and AVIF by their transformations (turns and mirrors) and
+// JPEG XL by its header's orientation. A missing, damaged or out-of-range tag leaves the
+// picture as stored.
 //
 // kDecoded: `out` has the picture's own pixel size (upright) and only opaque pixels (alpha 0xFF);
 // transparent and translucent pixels are composited over white. A JPEG that ends early but has
@@ -63,8 +69,10 @@ TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
 
 // DecodePictureFile for a picture shown no larger than width x height: a JPEG is decoded at the
 // smallest DCT scale from 1/8 to 1/1 whose result still covers width x height, both measured on
-// the upright picture (a side asked as 0 or less takes any size). A JPEG too small to cover the
-// request at any reduction, and every other format, decodes at full size. Statuses, limits and
+// the upright picture (a side asked as 0 or less takes any size). WebP, TIFF, HEIF, AVIF and
+// JPEG XL come out at the same eighth of their size a JPEG of that size would (a WebP scaled
+// while it decodes, the others shrunk after). A picture too small to cover the request at any
+// reduction, and a PNG, BMP or GIF, decodes at full size. Statuses, limits and
 // orientation are those of DecodePictureFile. `own`, when given, receives the picture's own
 // upright size (what DecodePictureFile would give) on success, 0 x 0 on failure.
 TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int height,

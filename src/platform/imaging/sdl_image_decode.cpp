@@ -66,6 +66,11 @@ Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
         surface = IMG_LoadGIF_RW(source);
         break;
       case TPictureFormat::kJpeg:
+      case TPictureFormat::kWebp:
+      case TPictureFormat::kTiff:
+      case TPictureFormat::kHeif:
+      case TPictureFormat::kAvif:
+      case TPictureFormat::kJxl:
       case TPictureFormat::kUnknown:
         SDL_SetError("not a format for SDL2_image");
         break;
