@@ -5,6 +5,8 @@
 #include <exception>
 #include <mutex>
 #include <string>
+
+#include "platform/app/frame_stats.h"
 #include <utility>
 #include <vector>
 
@@ -311,6 +313,7 @@ void TImageLoaderThread::Apply(TLoaderJob& job) {
   owner.SetEffectsAnimating(true);
   owner.SetAnimating(true);
   if (job.index == owner.CurrentIndex()) {
+    StartStats().StageEnded("selected picture decoded");
     e.ScaleX = 1.0f;
     e.ScaleY = 1.0f;
     owner.SelectedPictureArrived(job.index);

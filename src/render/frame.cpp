@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/numbers.h"
+#include "platform/app/frame_stats.h"
 #include "platform/ui/canvas.h"
 #include "render/render.h"
 
@@ -147,6 +148,12 @@ void TPictoreelRender::DrawScene() {
 void TPictoreelRender::EndFrame(bool SceneBegun) {
   if (SceneBegun) Device->EndScene();
   Device->Present();
+  // The start's statistics end with the first frame that shows the selected picture.
+  TStartStats& stats = StartStats();
+  if (stats.Enabled() && FImages->Count() > 0) {
+    const TPictoreelImage& selected = FImages->Items(CurrentIndex());
+    if (selected.Texture && selected.ThreadStatus() == stLoaded) stats.FirstPicture();
+  }
 }
 
 void TPictoreelRender::FillBackground() {

@@ -8,6 +8,7 @@
 #include "platform/app/application.h"
 #include "platform/app/display_scale.h"
 #include "platform/app/forms.h"
+#include "platform/app/frame_stats.h"
 #include "platform/fs/executable_path.h"
 #include "platform/fs/path_kind.h"
 #include "shell/slideshow.h"
@@ -18,6 +19,8 @@ TWirebenchInlineCode_3F77BF0::~TWirebenchInlineCode_3F77BF0() = default;
 
 void TWirebenchInlineCode_3F77BF0::StartGallery() {
   if (carousel) return;
+  TStartStats& stats = StartStats();
+  stats.StageEnded("start-up timer");
   panel = panelDataInput ? panelDataInput() : nullptr;
   if (!panel) return;
   panel->OnResize = [this](TObject*) { FitToPanel(); };
@@ -44,6 +47,7 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
   } else {
     carousel->AddFolder(DefaultPictureFolder(platform::ExecutableFolder()) + "*.jpg");
   }
+  stats.StageEnded("pictures listed");
   carousel->SetPictureWidth(300);
   if (FitsPictures()) {
     // A user's photos come in every shape: they stand at their own proportions, sized for
@@ -66,8 +70,10 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
     };
   }
   carousel->Loaded();
+  stats.StageEnded("display start");
   carousel->SetAnimating(true);
   carousel->RenderFrame();
+  stats.StageEnded("first frame");
   // Keys work from the first frame; the carousel stays out of the Tab order as designed.
   carousel->SetFocus();
   if (slideshowSeconds > 0) {

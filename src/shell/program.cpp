@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/app/application.h"
+#include "platform/app/frame_stats.h"
 #include "platform/app/message_box.h"
 #include "platform/app/sdl_host.h"
 #include "shell/main_scheme.h"
@@ -16,7 +17,10 @@ const char* const kInfoCaption = "Wirebench Info";
 const char* const kVersion = PICTOREEL_VERSION;
 
 int RunProgram(const std::vector<std::string>& args) {
+  TStartStats& stats = StartStats();
+  stats.Begin();
   const TCommandLine line = ParseCommandLine(args);
+  stats.StageEnded("command line");
   if (line.info) {
     platform::ShowInfoMessageBox(kInfoText, kInfoCaption);
     return 0;
@@ -38,6 +42,7 @@ int RunProgram(const std::vector<std::string>& args) {
   TApplication app(std::make_unique<TSteadyClock>());
   std::string error;
   std::unique_ptr<TSdlHost> host = TSdlHost::Create(error);
+  stats.StageEnded("SDL");
   if (!host) {
     std::fprintf(stderr,
                  "pictoreel: cannot open a display (%s); run it under a display, for "
@@ -55,6 +60,7 @@ int RunProgram(const std::vector<std::string>& args) {
   }
   app.SetLinksActive(true);
   app.RunStartupList();
+  stats.StageEnded("window shown");
   host->Run(app);
   app.SetLinksActive(false);
   scheme.reset();

@@ -1,5 +1,5 @@
 // The frame statistics line: what it says about a second of frames, and that it says
-// nothing while nothing is drawn.
+// nothing while nothing is drawn; the start line: each stage once, at the first picture.
 
 #include "platform/app/frame_stats.h"
 
@@ -58,6 +58,51 @@ TEST(FrameStats, DisabledStatisticsPrintNothing) {
     now += 20;
     stats.FrameDrawn(now - 10, 2);
   }
+  EXPECT_EQ(Written(out), "");
+  std::fclose(out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartStats, OneLineOfStagesAtTheFirstPictureOnly) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(out);
+  double now = 1000;
+  TStartStats stats(true, [&] { return now; }, out);
+  now += 30;
+  stats.StageEnded("SDL");
+  now += 200;
+  stats.StageEnded("start-up timer");
+  stats.Within("fonts", 4.5);
+  stats.Within("fonts", 2.0);
+  stats.Within("device", 1.5);
+  now += 20;
+  stats.StageEnded("display start");
+  now += 50;
+  EXPECT_EQ(Written(out), "") << "nothing before the first picture";
+  stats.FirstPicture();
+  const std::string line =
+      "pictoreel: start SDL 30.0, start-up timer 200.0, display start 20.0 (fonts 6.5, device "
+      "1.5), first picture 50.0 ms; 300.0 ms from the program's entry to the first picture\n";
+  EXPECT_EQ(Written(out), line);
+  // Later pictures and stages add nothing.
+  now += 500;
+  stats.StageEnded("late");
+  stats.FirstPicture();
+  EXPECT_EQ(Written(out), line);
+  std::fclose(out);
+}
+
+TEST(StartStats, OffUnlessAskedFor) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(out);
+  double now = 0;
+  TStartStats stats(false, [&] { return now; }, out);
+  now += 10;
+  stats.StageEnded("SDL");
+  stats.FirstPicture();
   EXPECT_EQ(Written(out), "");
   std::fclose(out);
 }

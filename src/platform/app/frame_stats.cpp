@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 TFrameStats::TFrameStats()
     : TFrameStats(
@@ -52,4 +53,75 @@ void TFrameStats::Print(double spanMs) {
                "steps per frame\n",
                frames * 1000.0 / spanMs, median, slowest, static_cast<double>(steps_) / frames);
   std::fflush(out_);
+}
+
+namespace {
+double SteadyMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+TStartStats::TStartStats() : TStartStats(false, SteadyMs, stderr) {}
+
+TStartStats::TStartStats(bool enabled, TNow now, std::FILE* out)
+    : enabled_(enabled), now_(std::move(now)), out_(out) {
+  if (enabled_) start_ = last_ = now_();
+}
+
+void TStartStats::Begin() {
+  const char* v = std::getenv("PICTOREEL_STATS");
+  enabled_ = v && std::strcmp(v, "1") == 0;
+  done_ = false;
+  stages_.clear();
+  within_.clear();
+  if (enabled_) start_ = last_ = now_();
+}
+
+void TStartStats::StageEnded(const char* name) {
+  if (!enabled_ || done_) return;
+  const double now = now_();
+  stages_.push_back({name, now - last_, std::move(within_)});
+  within_.clear();
+  last_ = now;
+}
+
+void TStartStats::Within(const char* name, double ms) {
+  if (!enabled_ || done_) return;
+  for (auto& [known, sum] : within_) {
+    if (std::strcmp(known, name) == 0) {
+      sum += ms;
+      return;
+    }
+  }
+  within_.emplace_back(name, ms);
+}
+
+void TStartStats::FirstPicture() {
+  if (!enabled_ || done_) return;
+  StageEnded("first picture");
+  done_ = true;
+  std::string line = "pictoreel: start";
+  char part[160];
+  for (size_t i = 0; i < stages_.size(); ++i) {
+    const TStage& s = stages_[i];
+    std::snprintf(part, sizeof part, "%s %s %.1f", i == 0 ? "" : ",", s.name, s.ms);
+    line += part;
+    for (size_t k = 0; k < s.within.size(); ++k) {
+      std::snprintf(part, sizeof part, "%s%s %.1f", k == 0 ? " (" : ", ", s.within[k].first,
+                    s.within[k].second);
+      line += part;
+    }
+    if (!s.within.empty()) line += ")";
+  }
+  std::snprintf(part, sizeof part, " ms; %.1f ms from the program's entry to the first picture\n",
+                last_ - start_);
+  line += part;
+  std::fputs(line.c_str(), out_);
+  std::fflush(out_);
+}
+
+TStartStats& StartStats() {
+  static TStartStats stats;
+  return stats;
 }

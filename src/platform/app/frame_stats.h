@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TFrameStats {
@@ -35,3 +36,47 @@ class TFrameStats {
   std::vector<double> times_;
   long steps_ = 0;
 };
+
+// The start for the same people: with PICTOREEL_STATS=1, the time each stage of the start
+// took, from the program's entry to the first frame with a picture, printed once on stderr
+// as one line. Stages are the gaps between the calls of StageEnded on the window thread;
+// work done inside a stage can be named with Within.
+class TStartStats {
+ public:
+  using TNow = TFrameStats::TNow;
+  // Off until Begin; Begin reads PICTOREEL_STATS. Real time, the line to stderr.
+  TStartStats();
+  // For tests: a clock and an output of one's own, counting from construction.
+  TStartStats(bool enabled, TNow now, std::FILE* out);
+
+  // The program has started: the clock of the stages starts here.
+  void Begin();
+  bool Enabled() const { return enabled_; }
+  // The stage `name` ended now. Names are kept, not copied: literals only.
+  void StageEnded(const char* name);
+  // `ms` of the stage under way went to `name`; shown beside that stage. Adds up.
+  void Within(const char* name, double ms);
+  // The first frame with a picture is shown: ends the last stage and prints the line. Only
+  // the first call counts.
+  void FirstPicture();
+  // Now, in the statistics' milliseconds (0 when off).
+  double Now() const { return enabled_ ? now_() : 0.0; }
+
+ private:
+  struct TStage {
+    const char* name;
+    double ms;
+    std::vector<std::pair<const char*, double>> within;
+  };
+  bool enabled_ = false;
+  bool done_ = false;
+  TNow now_;
+  std::FILE* out_ = stderr;
+  double start_ = 0;
+  double last_ = 0;
+  std::vector<TStage> stages_;
+  std::vector<std::pair<const char*, double>> within_;
+};
+
+// The program's start statistics (window thread only).
+TStartStats& StartStats();

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/frame_stats.h"
 #include "platform/app/renderer_canvas.h"
+#include "platform/app/renderer_choice.h"
 #include "platform/gfx/gfx_output.h"
 #include "platform/memory/large_blocks.h"
 
@@ -143,6 +145,63 @@ class TSdlWindowOutput final : public TGfxOutput {
   TSdlHost& host_;
 };
 
+namespace {
+
+// The GL_RENDERER of an OpenGL renderer (its context is current once it is made); empty for
+// any other renderer.
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      SDL_strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) {
+    return {};
+  }
+  using TGetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+}  // namespace
+
+// Presents keep to the display's pace: one per displayed frame (SDL waits out the refresh
+// interval itself where the back end has no vertical sync). Motion keeps its time when frames
+// are dropped.
+SDL_Renderer* TSdlHost::CreateRenderer(SDL_Window* window) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool driverAsked = asked && *asked;
+  const bool gpu = platform::GpuDevicePresent();
+  // SDL's software renderer shows its frames through the window surface, which SDL would
+  // itself make with OpenGL where it can; without a graphics card that OpenGL is Mesa's on the
+  // processor again, so the surface goes straight to the window system instead
+  // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
+  const auto presentStraight = [] {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  };
+  if (!gpu) presentStraight();
+  platform::TRendererChoice choice = platform::ChooseRenderer(driverAsked, gpu, nullptr);
+  SDL_Renderer* renderer = nullptr;
+  if (choice == platform::TRendererChoice::kSdlFirst) {
+    renderer = SDL_CreateRenderer(
+        window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer) {
+      const std::string gl = GlRendererName(renderer);
+      choice = platform::ChooseRenderer(driverAsked, gpu, gl.empty() ? nullptr : gl.c_str());
+      if (choice == platform::TRendererChoice::kSoftware) {
+        // A window made for OpenGL takes the software renderer's surface as well.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        presentStraight();
+      }
+    }
+  }
+  if (!renderer) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+  }
+  return renderer;
+}
+
 TSdlHost::TSdlHost() = default;
 
 std::shared_ptr<TGfxOutput> TSdlHost::GraphicsOutput() {
@@ -198,20 +257,13 @@ bool TSdlHost::Attach(TForm& form, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  // Presents keep to the display's pace: one per displayed frame (SDL waits out the
-  // refresh interval itself where the back end has no vertical sync). Motion keeps its
-  // time when frames are dropped.
-  renderer_ = SDL_CreateRenderer(
-      window_, -1,
-      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) {
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-  }
+  StartStats().StageEnded("window");
+  renderer_ = CreateRenderer(window_);
   if (!renderer_) {
     error = SDL_GetError();
     return false;
   }
+  StartStats().StageEnded("renderer");
   // For comparing: every frame through the off-screen targets, as a control smaller
   // than its window draws.
   const char* offscreen = SDL_getenv("PICTOREEL_OFFSCREEN");

@@ -49,6 +49,8 @@ class TSdlHost final : public TWindowHost {
  private:
   friend class TSdlWindowOutput;
   TSdlHost();
+  // The renderer that draws fastest here (see renderer_choice.h).
+  static SDL_Renderer* CreateRenderer(SDL_Window* window);
   void HandleEvent(const SDL_Event& event, TApplication& app);
   void ReportSize();
   void EnsureScreen();
