@@ -70,6 +70,8 @@ void TWirebenchInlineCode_3F77BF0::StartGallery() {
     };
   }
   carousel->Loaded();
+  // The loader's first decodes start now rather than after the first frame.
+  carousel->FeedLoader();
   stats.StageEnded("display start");
   carousel->SetAnimating(true);
   carousel->RenderFrame();

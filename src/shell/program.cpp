@@ -7,6 +7,7 @@
 #include "platform/app/frame_stats.h"
 #include "platform/app/message_box.h"
 #include "platform/app/sdl_host.h"
+#include "platform/gfx/gfx.h"
 #include "shell/main_scheme.h"
 
 namespace shell {
@@ -15,6 +16,8 @@ const char* const kInfoText =
     "\xD0\xA1\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0\xD0\xBD\xD0\xBE \xD0\xB2 Wirebench.";
 const char* const kInfoCaption = "Wirebench Info";
 const char* const kVersion = PICTOREEL_VERSION;
+// The face the carousel draws its caption with unless told otherwise.
+const char* const kCaptionFace = "Arial";
 
 int RunProgram(const std::vector<std::string>& args) {
   TStartStats& stats = StartStats();
@@ -61,6 +64,9 @@ int RunProgram(const std::vector<std::string>& args) {
   app.SetLinksActive(true);
   app.RunStartupList();
   stats.StageEnded("window shown");
+  // The start-up timer's wait leaves the window thread idle: the caption's font is looked up
+  // and loaded meanwhile, and the carousel's display starts without that work.
+  app.Queue().Post([] { GfxPrepareFonts(kCaptionFace); });
   host->Run(app);
   app.SetLinksActive(false);
   scheme.reset();

@@ -158,6 +158,10 @@ HRESULT GfxCreateSprite(IGfxDevice* device, TComPtr<IGfxSprite>& out);
 // A font of the face, antialiased; a weight of 600 or more asks for the bold style.
 HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool italic,
                       const std::string& faceName, TComPtr<IGfxFont>& out);
+// Loads what the first font of the face needs (fontconfig's configuration and caches, the
+// font renderer, the face's file) ahead of it, so that time the program waits anyway pays
+// for it. Window thread only, as fonts are.
+void GfxPrepareFonts(const std::string& faceName);
 // A texture of width x height (0: the image's size) from the image's pixels, copied
 // without scaling; an empty image is invalid data. Textures are opaque. A size above
 // the device's limit is made at the largest size it can, keeping the proportions.

@@ -504,6 +504,13 @@ class TSdlGfxFont final : public IGfxFont {
 
 }  // namespace
 
+void GfxPrepareFonts(const std::string& faceName) {
+  if (!TTF_WasInit() && TTF_Init() != 0) return;
+  const TFontFile file = FindFontFile(faceName, false, false);
+  if (file.path.empty()) return;
+  if (TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), 16, file.index)) TTF_CloseFont(font);
+}
+
 HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool italic,
                       const std::string& faceName, TComPtr<IGfxFont>& out) {
   out.Reset();
