@@ -43,17 +43,19 @@ int RunProgram(const std::vector<std::string>& args) {
   for (const std::string& message : line.messages) std::fprintf(stderr, "%s\n", message.c_str());
   if (line.nothingToShow) return 1;
   TApplication app(std::make_unique<TSteadyClock>());
+  // The main scheme comes first: its start-up timer counts its 200 ms from here, and opening
+  // the display, the window and its renderer take their time out of that wait.
+  auto host = std::make_unique<TSdlHost>();
+  auto scheme = std::make_unique<TClassMainForm_3E820F0>(host.get());
   std::string error;
-  std::unique_ptr<TSdlHost> host = TSdlHost::Create(error);
-  stats.StageEnded("SDL");
-  if (!host) {
+  if (!host->Open(error)) {
     std::fprintf(stderr,
                  "pictoreel: cannot open a display (%s); run it under a display, for "
                  "example: xvfb-run -a pictoreel\n",
                  error.c_str());
     return 1;
   }
-  auto scheme = std::make_unique<TClassMainForm_3E820F0>(host.get());
+  stats.StageEnded("SDL");
   if (line.picturesGiven) scheme->galleryHost->SetPictures(line.pictures, line.selected);
   scheme->galleryHost->slideshowSeconds = line.slideshowSeconds;
   scheme->galleryHost->displayScale = line.scale;

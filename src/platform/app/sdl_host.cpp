@@ -208,10 +208,11 @@ std::shared_ptr<TGfxOutput> TSdlHost::GraphicsOutput() {
   return output_;
 }
 
-std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
+bool TSdlHost::Open(std::string& error) {
+  if (opened_) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
-    return nullptr;
+    return false;
   }
   // When neither an X server nor a Wayland compositor answers, SDL falls back to drivers that
   // show nothing, and the program would run unseen until killed. Those are only right when
@@ -229,11 +230,11 @@ std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
             ", WAYLAND_DISPLAY " +
             (wayland && *wayland ? std::string("is ") + wayland : std::string("is not set")) + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return nullptr;
+    return false;
   }
-  std::unique_ptr<TSdlHost> host(new TSdlHost());
-  host->wakeEvent_ = SDL_RegisterEvents(1);
-  return host;
+  opened_ = true;
+  wakeEvent_ = SDL_RegisterEvents(1);
+  return true;
 }
 
 TSdlHost::~TSdlHost() {
@@ -244,7 +245,7 @@ TSdlHost::~TSdlHost() {
   if (screen_) SDL_DestroyTexture(screen_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (opened_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool TSdlHost::Attach(TForm& form, std::string& error) {

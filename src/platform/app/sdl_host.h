@@ -21,9 +21,12 @@ class TSdlWindowOutput;
 
 class TSdlHost final : public TWindowHost {
  public:
-  // Opens the video subsystem; null (with a reason in error) when no display can be opened.
-  static std::unique_ptr<TSdlHost> Create(std::string& error);
+  // A host that has opened nothing yet: controls can be built on it before the display is
+  // opened (the main scheme's start-up timer runs meanwhile).
+  TSdlHost();
   ~TSdlHost() override;
+  // Opens the video subsystem; false (with a reason in error) when no display can be opened.
+  bool Open(std::string& error);
   TSdlHost(const TSdlHost&) = delete;
   TSdlHost& operator=(const TSdlHost&) = delete;
 
@@ -48,7 +51,6 @@ class TSdlHost final : public TWindowHost {
 
  private:
   friend class TSdlWindowOutput;
-  TSdlHost();
   // The renderer that draws fastest here (see renderer_choice.h).
   static SDL_Renderer* CreateRenderer(SDL_Window* window);
   void HandleEvent(const SDL_Event& event, TApplication& app);
@@ -74,6 +76,7 @@ class TSdlHost final : public TWindowHost {
   // PICTOREEL_OFFSCREEN=1 keeps every frame on the way through the screen texture.
   bool noStraightFrames_ = false;
   TWinControl* capture_ = nullptr;
+  bool opened_ = false;
   uint32_t wakeEvent_ = 0;
   TCursor cursor_ = crArrow;
   // Without a window manager nobody answers a maximize request; when none has come
