@@ -208,6 +208,12 @@ std::shared_ptr<TGfxOutput> TSdlHost::GraphicsOutput() {
   return output_;
 }
 
+std::unique_ptr<TSdlHost> TSdlHost::Create(std::string& error) {
+  auto host = std::make_unique<TSdlHost>();
+  if (!host->Open(error)) return nullptr;
+  return host;
+}
+
 bool TSdlHost::Open(std::string& error) {
   if (opened_) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

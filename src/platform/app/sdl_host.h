@@ -27,6 +27,9 @@ class TSdlHost final : public TWindowHost {
   ~TSdlHost() override;
   // Opens the video subsystem; false (with a reason in error) when no display can be opened.
   bool Open(std::string& error);
+  // A host with the video subsystem open; null (with a reason in error) when no display can
+  // be opened.
+  static std::unique_ptr<TSdlHost> Create(std::string& error);
   TSdlHost(const TSdlHost&) = delete;
   TSdlHost& operator=(const TSdlHost&) = delete;
 
