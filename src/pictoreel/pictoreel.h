@@ -1,0 +1,19 @@
+#pragma once
+/// @file
+/// The one header a program includes to embed the carousel: `#include <pictoreel/pictoreel.h>`.
+///
+/// It brings the control (TPictoreel) with its entries, scroll bar, enums and events, and what
+/// a program needs to host it: the application with its clock and run loop (TApplication), the
+/// main window (TForm), the window host on a display (TSdlHost), the host without a screen
+/// (THeadlessHost) and the writing of a frame as PNG (platform::SaveBitmapPng).
+///
+/// The headers below include each other by paths relative to themselves, so they resolve the
+/// same in the source tree and installed under `PREFIX/include/pictoreel/`.
+
+#include "../carousel/pictoreel.h"
+#include "../platform/app/application.h"
+#include "../platform/app/clock.h"
+#include "../platform/app/forms.h"
+#include "../platform/app/headless_host.h"
+#include "../platform/app/sdl_host.h"
+#include "../platform/imaging/png_write.h"
