@@ -1,11 +1,15 @@
-# Run at install time (see install(CODE) in CMakeLists.txt): installs pictoreel/pictoreel.h and
-# every header it includes, directly or not, from PICTOREEL_HEADER_SOURCE_DIR into
-# PICTOREEL_HEADER_DESTINATION (relative to the install prefix), each at the same path.
+# Run at install time (see install(CODE) in CMakeLists.txt): installs the public header
+# src/pictoreel/pictoreel.h as PICTOREEL_HEADER_DESTINATION/pictoreel.h (relative to the install
+# prefix), and every header it includes, directly or not, from PICTOREEL_HEADER_SOURCE_DIR at the
+# same path below the destination as below src/.
 #
-# A quoted include is followed as the compiler follows it in the install tree: from the
-# including header's own folder. An installed header that includes another of ours by its path
-# from src/ ("model/enums.h") would not compile there, so that stops the install with the
-# line to change.
+# Includes are followed as the compiler follows them in the install tree: the public header's
+# from the destination's top, which is its own folder there; every other header's from its own
+# folder. An installed header that includes another of ours by its path from src/
+# ("model/enums.h") would not compile there, so that stops the install with the line to change.
+
+# The install script runs with no policies set; include() scopes this to the file.
+cmake_policy(VERSION 3.22)
 
 set(source "${PICTOREEL_HEADER_SOURCE_DIR}")
 set(destination "${PICTOREEL_HEADER_DESTINATION}")
@@ -13,7 +17,9 @@ if(NOT IS_ABSOLUTE "${destination}")
   set(destination "${CMAKE_INSTALL_PREFIX}/${destination}")
 endif()
 
-set(pending pictoreel/pictoreel.h)
+# Paths below src/; the public header's includes are read as if it stood in src/ itself.
+set(public pictoreel/pictoreel.h)
+set(pending "${public}")
 set(headers "")
 while(pending)
   list(POP_FRONT pending header)
@@ -21,7 +27,11 @@ while(pending)
     continue()
   endif()
   list(APPEND headers "${header}")
-  cmake_path(GET header PARENT_PATH folder)
+  if(header STREQUAL public)
+    set(folder "")
+  else()
+    cmake_path(GET header PARENT_PATH folder)
+  endif()
   file(STRINGS "${source}/${header}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" written "${line}")
@@ -45,6 +55,10 @@ endwhile()
 
 list(SORT headers)
 foreach(header IN LISTS headers)
-  cmake_path(GET header PARENT_PATH folder)
-  file(INSTALL DESTINATION "${destination}/${folder}" TYPE FILE FILES "${source}/${header}")
+  set(to "${destination}")
+  if(NOT header STREQUAL public)
+    cmake_path(GET header PARENT_PATH folder)
+    string(APPEND to "/${folder}")
+  endif()
+  file(INSTALL DESTINATION "${to}" TYPE FILE FILES "${source}/${header}")
 endforeach()

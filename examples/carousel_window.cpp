@@ -1,9 +1,8 @@
-// A carousel in a window of this program's own: the pictures of the folder named on the
-// command line, browsed with the arrow keys, typing, clicks, drags and the wheel; Enter zooms,
-// Escape closes. The file name of each picture that comes to the front is printed.
+// A carousel of the pictures of a folder in a window of this program's own: keys, clicks, drags
+// and the wheel browse them, Escape closes, and each picture that comes to the front has its
+// file name printed. With --frame, the first frame is drawn without a screen into OUT.png.
 //
-//   carousel_window FOLDER                  opens the window
-//   carousel_window FOLDER --frame OUT.png  draws the first frame without a screen into OUT.png
+//   carousel_window FOLDER [--frame OUT.png]
 
 #include <pictoreel/pictoreel.h>
 
@@ -18,8 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: carousel_window FOLDER [--frame OUT.png]\n");
     return 2;
   }
-  // The window thread's run loop, timers and start-up. Without a screen time moves only when
-  // told, so the frame is the same every time.
+  // The window thread's run loop and timers; without a screen, time moves only when told.
   TApplication app(oneFrame ? std::unique_ptr<TClock>(std::make_unique<TManualClock>())
                             : std::make_unique<TSteadyClock>());
   TForm form(nullptr);
@@ -55,7 +53,7 @@ int main(int argc, char** argv) {
     window->Run(app);  // until the window is closed
     return 0;
   }
-  // The first picture arrives from the loader; ten seconds of motion bring all to rest.
+  // The loader decodes the first picture; ten seconds of motion bring all to rest.
   while (carousel.Images().Count() > 0 && carousel.Images()[0].ThreadStatus() != stLoaded) {
     app.Queue().WaitForWork(std::chrono::milliseconds(5));
     app.ProcessMessages();

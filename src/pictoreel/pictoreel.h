@@ -6,14 +6,15 @@
 /// a program needs to host it: the application with its clock and run loop (TApplication), the
 /// main window (TForm), the window host on a display (TSdlHost), the host without a screen
 /// (THeadlessHost) and the writing of a frame as PNG (platform::SaveBitmapPng).
-///
-/// The headers below include each other by paths relative to themselves, so they resolve the
-/// same in the source tree and installed under `PREFIX/include/pictoreel/`.
 
-#include "../carousel/pictoreel.h"
-#include "../platform/app/application.h"
-#include "../platform/app/clock.h"
-#include "../platform/app/forms.h"
-#include "../platform/app/headless_host.h"
-#include "../platform/app/sdl_host.h"
-#include "../platform/imaging/png_write.h"
+// Installed, this header stands at the top of the headers, PREFIX/include/pictoreel/, and the
+// paths below are found beside it; in the source tree it is src/pictoreel/pictoreel.h and they
+// are found in src/. The headers they name include each other by paths relative to themselves,
+// which resolve the same in both trees.
+#include "carousel/pictoreel.h"
+#include "platform/app/application.h"
+#include "platform/app/clock.h"
+#include "platform/app/forms.h"
+#include "platform/app/headless_host.h"
+#include "platform/app/sdl_host.h"
+#include "platform/imaging/png_write.h"
