@@ -1,4 +1,14 @@
 #pragma once
+/// @mainpage The Pictoreel picture-carousel control
+///
+/// A program that embeds the carousel includes one header, pictoreel/pictoreel.h, and links
+/// `Pictoreel::pictoreel` (CMake) or `$(pkg-config --libs pictoreel)`. The control is TPictoreel:
+/// its published properties are read through TPictoreelModel and set through TPictoreel's
+/// setters, its events are TPictoreelModel's `On…` members, its commands TPictoreelInput's.
+/// Each picture is a TPictoreelImage in the TPictoreelImages collection Images(); the enums
+/// and event types are in model/enums.h and model/events.h. The README's "Use the control" and
+/// `examples/carousel_window.cpp` show a carousel in a program's own window.
+///
 /// @file
 /// The one header a program includes to embed the carousel: `#include <pictoreel/pictoreel.h>`.
 ///
