@@ -173,10 +173,13 @@ SDL_Renderer* TSdlHost::CreateRenderer(SDL_Window* window) {
   const bool gpu = platform::GpuDevicePresent();
   // SDL's software renderer shows its frames through the window surface, which SDL would
   // itself make with OpenGL where it can; without a graphics card that OpenGL is Mesa's on the
-  // processor again, so the surface goes straight to the window system instead
-  // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides).
-  const auto presentStraight = [] {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // processor again, so on X11 the surface goes straight to the X server instead
+  // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides). SDL's Wayland back end has
+  // no surface of its own: there the OpenGL one stays.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool x11 = video && SDL_strcmp(video, "x11") == 0;
+  const auto presentStraight = [x11] {
+    if (x11) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   };
   if (!gpu) presentStraight();
   platform::TRendererChoice choice = platform::ChooseRenderer(driverAsked, gpu, nullptr);
