@@ -5,8 +5,6 @@
 #include <exception>
 #include <mutex>
 #include <string>
-
-#include "platform/app/frame_stats.h"
 #include <utility>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "loading/picture_file.h"
 #include "loading/picture_memory.h"
 #include "platform/app/application.h"
+#include "platform/app/frame_stats.h"
 
 // One decode handed to a worker.
 struct TLoaderJob {

@@ -16,8 +16,8 @@ bool SoftwareRasterizer(std::string_view glRenderer) {
   // Mesa's processor drivers (also behind zink on lavapipe, "zink (llvmpipe ...)"), the old
   // swrast ("Software Rasterizer"), Google's SwiftShader and Windows' basic render driver
   // behind WSL's d3d12.
-  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer",
-                               "lavapipe", "swiftshader", "basic render driver"}) {
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe",
+                               "swiftshader", "basic render driver"}) {
     if (name.find(software) != std::string::npos) return true;
   }
   return false;
