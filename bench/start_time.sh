@@ -3,9 +3,12 @@
 # side: each run starts every viewer in turn, so that the machine's load falls on all alike.
 #
 # Runs on the display in DISPLAY (an Xvfb with a window manager, for example
-# `Xvfb :45 -screen 0 1920x1080x24 & DISPLAY=:45 openbox &`). The first picture is timed by
+# `Xvfb :45 -screen 0 1920x1080x24 & DISPLAY=:45 openbox &`), which must show no other window:
+# a picture already on screen counts as every viewer's first. The first picture is timed by
 # bench/start_watch.c from the viewer's launch to the first screen grab with a picture on it;
-# the resident memory is read after REST seconds (4 by default) with the viewer still.
+# the resident memory is read after REST seconds (4 by default) with the viewer still. Each
+# watch lasts WATCH seconds (3 by default; give large pictures on a busy machine more): a run
+# without a picture within it counts as WATCH seconds.
 # The median, the fastest and the slowest of RUNS runs are printed for each viewer, then the
 # median resident memory. With PICTOREEL_STATS=1 in the environment, Pictoreel's own line of
 # start-up stages of each run goes to stats.txt in the working folder (printed at the end).
@@ -20,6 +23,7 @@ folder=${2:?usage: start_time.sh RUNS FOLDER COMMAND...}
 shift 2
 [ $# -gt 0 ] || { echo "usage: start_time.sh RUNS FOLDER COMMAND..."; exit 2; }
 rest=${REST:-4}
+watch=${WATCH:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,8 +35,8 @@ for ((run = 0; run < runs; run++)); do
   k=0
   for viewer in "$@"; do
     # shellcheck disable=SC2086
-    "$work/start_watch" 3 $viewer "$folder" >"$work/watch.txt" 2>"$work/err.txt"
-    awk '{print $4}' "$work/watch.txt" >>"$work/first.$k"
+    "$work/start_watch" "$watch" $viewer "$folder" >"$work/watch.txt" 2>"$work/err.txt"
+    awk -v watch="$watch" '{print $4 < 0 ? watch : $4}' "$work/watch.txt" >>"$work/first.$k"
     grep 'pictoreel: start ' "$work/err.txt" >>"$work/stats.txt"
     sleep 0.5
     # shellcheck disable=SC2086
