@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/app/frame_stats.h"
+
 HRESULT TPictoreelDevice::InitDevice() {
   try {
     Direct3D = CreateGraphicsSystem ? CreateGraphicsSystem() : GfxCreateSystem();
@@ -41,8 +43,11 @@ void TPictoreelDevice::CreateFonts() {
   const int height = static_cast<int>(
       std::clamp<long>(scaled == 0 && f.Height() != 0 ? (f.Height() < 0 ? -1 : 1) : scaled,
                        -TFont::kMaxHeight, TFont::kMaxHeight));
+  TStartStats& stats = StartStats();
+  const double started = stats.Now();
   GfxCreateFont(Device.Get(), height, f.Style().Contains(fsBold) ? 700 : 0,
                 f.Style().Contains(fsItalic), f.Name(), CaptionD3DFont);
+  stats.Within("fonts", stats.Now() - started);
 }
 
 void TPictoreelDevice::ReleaseResources(bool includeDevice) {

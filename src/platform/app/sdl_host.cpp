@@ -303,6 +303,9 @@ void TSdlHost::ShowWindow(bool maximized) {
   // itself (_NET_WM_STATE); after mapping, it goes to a window manager if one runs.
   if (maximized) SDL_MaximizeWindow(window_);
   SDL_ShowWindow(window_);
+  // The new window takes the keyboard: a window manager does not always give it the focus on
+  // its own (openbox did only while the window's first frames came through OpenGL).
+  SDL_RaiseWindow(window_);
   if (maximized) {
     SDL_MaximizeWindow(window_);
     // The form is to have its final size before anything is laid out on it (the carousel

@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/frame_stats.h"
 #include "platform/gfx/sdl_gfx.h"
 #include "platform/gfx/text_fit.h"
 #include "platform/memory/large_blocks.h"
@@ -518,13 +517,6 @@ HRESULT GfxCreateFont(IGfxDevice* device, int height, uint32_t weight, bool ital
   auto* dev = static_cast<TSdlGfxDevice*>(device);
   platform::GfxCalled(dev->Probe(), "CreateFont");
   if (platform::GfxFails(dev->Probe(), "CreateFont")) return E_OUTOFMEMORY;
-  TStartStats& stats = StartStats();
-  const double started = stats.Now();
-  struct TCounted {
-    TStartStats& stats;
-    double started;
-    ~TCounted() { stats.Within("fonts", stats.Now() - started); }
-  } counted{stats, started};
   if (!TTF_WasInit() && TTF_Init() != 0) return E_FAIL;
   const bool bold = weight >= 600;
   const TFontFile file = FindFontFile(faceName, bold, italic);
