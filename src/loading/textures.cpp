@@ -59,6 +59,8 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
   if (!Device) return E_FAIL;
   HRESULT result = E_FAIL;
   const int index = Entry.Index();
+  // A picture's size changes what an entry's steps aim at (its layout height).
+  if (index < VisibleStart() || index >= VisibleEnd()) ++MotionGeneration;
   const TComPtr<IGfxDevice> device = Device;
   const int64_t cellArea = int64_t{FPictureWidth} * FPictureHeight;
   try {
