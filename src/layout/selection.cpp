@@ -80,6 +80,8 @@ void TPictoreelLayout::StopAnimationTimers() {
 
 void TPictoreelLayout::LayoutPrologue(int Index) {
   AtRest = false;
+  // Every entry gets new targets: none is known to rest any more.
+  ++MotionGeneration;
   SwitchFullQuality(Index);
   StoreSelection(Index);
   PrepareVisibleImages();

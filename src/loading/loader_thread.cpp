@@ -21,6 +21,9 @@ struct TLoaderJob {
   int index = -1;
   // A full-size decode for a texture waiting for it, else the entry's queued picture.
   bool full = false;
+  // The entry's released pixels, decoded again (as `decode` says) for the textures waiting for
+  // them; the entry's ThreadStatus stays as it is.
+  bool restore = false;
   TLoaderDecode decode;
   std::string fullLocation;
   // Queued, taken by a worker, or withdrawn by the window thread before any worker took it.
@@ -135,6 +138,11 @@ bool TImageLoaderThread::FullJobInFlight(int id) const {
                      [id](const auto& job) { return job->full && job->id == id; });
 }
 
+bool TImageLoaderThread::RestoreJobInFlight(int id) const {
+  return std::any_of(inFlight_.begin(), inFlight_.end(),
+                     [id](const auto& job) { return job->restore && job->id == id; });
+}
+
 std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
   TPictoreelLoading& owner = owner_;
   TPictoreelImages& images = owner.Images();
@@ -159,6 +167,29 @@ std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
       job->index = found;
       job->full = true;
       job->fullLocation = e.ThreadedPictureLocation();
+      return job;
+    }
+    // Then textures waiting for released pixels, in the same order. An entry queued again
+    // gets its new picture from the queue instead.
+    const auto wantsRestore = [&](int i) {
+      const TPictoreelImage& e = images.Items(i);
+      return e.RestoreWanted && e.ThreadStatus() != stInitialized &&
+             e.ThreadStatus() != stStarted && !RestoreJobInFlight(e.ID());
+    };
+    if (s >= first && s < end && wantsRestore(s)) found = s;
+    for (int i = first; i < end && found < 0; ++i) {
+      if (wantsRestore(i)) found = i;
+    }
+    if (found >= 0) {
+      const TPictoreelImage& e = images.Items(found);
+      auto job = std::make_shared<TLoaderJob>();
+      job->id = e.ID();
+      job->generation = e.LoaderGeneration;
+      job->index = found;
+      job->restore = true;
+      const TPictoreelImageQuality quality = owner.ImageQuality();
+      job->decode =
+          owner.LoaderDecodeFor(e, quality == iqFull || (quality == iqSelected && found == s));
       return job;
     }
     lookForFull_ = false;
@@ -241,7 +272,8 @@ void TImageLoaderThread::HandOutAgainIfLate(bool windowHasMore) {
 
 void TImageLoaderThread::GiveBack(const TLoaderJob& job) {
   TPictoreelImages& images = owner_.Images();
-  if (job.full || job.index >= images.Count()) return;
+  // A texture waiting for a full-size picture or released pixels keeps its wish.
+  if (job.full || job.restore || job.index >= images.Count()) return;
   TPictoreelImage& e = images.Items(job.index);
   if (e.ID() == job.id && e.LoaderGeneration == job.generation && e.ThreadStatus() == stStarted) {
     e.SetThreadStatus(stInitialized);
@@ -302,6 +334,11 @@ void TImageLoaderThread::Apply(TLoaderJob& job) {
   if (job.full) {
     lookForFull_ = true;
     owner.TakeFullPicture(e, std::move(job.fullPicture));
+    return;
+  }
+  if (job.restore) {
+    lookForFull_ = true;
+    owner.TakeRestoredPicture(e, std::move(job.picture));
     return;
   }
   if (e.ThreadStatus() != stStarted) return;

@@ -3,8 +3,9 @@
 // entries in the window in view, and the window thread hands each picture to its entry.
 //
 // The window thread decides what is decoded and in which order: a texture waiting for its
-// full-size picture first (the selected entry's before the others), then the queued entries
-// of the window in index order. It hands out a few jobs more than there are workers (so that
+// full-size picture first (the selected entry's before the others), then a texture waiting for
+// pixels released earlier (in the same order), then the queued entries of the window in index
+// order. It hands out a few jobs more than there are workers (so that
 // a worker finds its next job while the window thread draws), marking a queued entry
 // stStarted as it does; when the window moves, the jobs after the last one a worker has begun
 // are withdrawn and their entries go back to the queue. The workers only decode. A finished job
@@ -87,6 +88,7 @@ class TImageLoaderThread {
   // The next job in the designed order, or null when the window holds no work.
   std::shared_ptr<TLoaderJob> NextJob(int first, int end);
   bool FullJobInFlight(int id) const;
+  bool RestoreJobInFlight(int id) const;
   // An entry whose job will not be finished goes back to the queue.
   void GiveBack(const TLoaderJob& job);
   // Withdraws the jobs handed out after the last one a worker has begun, and gives their

@@ -43,8 +43,15 @@ class TPictoreelLoading : public TPictoreelGeometry {
   // Hands the entry a picture the loader decoded (its bitmap null: the file could not be
   // decoded; see TLoaderPicture).
   void TakeLoaderPicture(TPictoreelImage& Entry, TLoaderPicture Decoded);
-  // Decodes the entry's released picture again, on the window thread.
-  void RestoreLoaderPicture(TPictoreelImage& Entry);
+  // Asks the loader to decode the entry's released picture again (see TakeRestoredPicture).
+  void AskForReleasedPicture(TPictoreelImage& Entry);
+  // The loader decoded an entry's released picture again: its textures are made from it, at
+  // the sizes the quality policy gives them now. A decode that failed (the file is gone)
+  // changes nothing, and neither does one for an entry that left the window.
+  void TakeRestoredPicture(TPictoreelImage& Entry, TLoaderPicture Decoded);
+  // The full-size pixels of an entry live on in its texture: the entry keeps its reduced
+  // picture (TLoaderPicture::restore) when it has one, else its pixels are released.
+  void ReleaseFullPicture(TPictoreelImage& Entry);
   // The full-size picture the loader decoded for an entry whose main texture is due at the
   // picture's own size: that texture is made from it; the entry keeps its reduced picture.
   void TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture);
@@ -57,6 +64,9 @@ class TPictoreelLoading : public TPictoreelGeometry {
   void TakeDeliveredPicture(TPictoreelImage& Image);
   // Whether an entry of the window waits for its full-size decode.
   bool FullPicturePending();
+  // Whether an entry of the window waits for a decode beside its queued one: its full-size
+  // picture, or its released pixels.
+  bool LoaderPicturePending();
 
   // --- start places: every entry, one entry, and the fields they set ------------------------
   void PlaceAllImages();

@@ -57,6 +57,14 @@ void Report(platform::TDecodeStatus status, const std::string& fileName,
 
 }  // namespace
 
+namespace {
+thread_local uint64_t decodesOnThisThread = 0;
+}  // namespace
+
+uint64_t PictureDecodesOnThisThread() {
+  return decodesOnThisThread;
+}
+
 bool PictureDiagnosticsEnabled() {
   static const bool enabled = std::getenv("PICTOREEL_QUIET") == nullptr;
   return enabled;
@@ -69,6 +77,7 @@ std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName) {
 
 std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
                                                  int& OwnWidth, int& OwnHeight) {
+  ++decodesOnThisThread;
   auto bitmap = std::make_unique<TBitmap>();
   std::string reason;
   platform::TPictureSize own;

@@ -1,6 +1,7 @@
 #pragma once
 // Decoding picture files into bitmaps, on the window thread or the loader thread.
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,10 @@ std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName);
 // cannot be opened). Errors as LoadPictureFile. Safe to call from any thread.
 std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
                                                  int& OwnWidth, int& OwnHeight);
+
+// How many files LoadPictureFileCovering (and so every decode here) decoded on the calling
+// thread so far: tests count the window thread's decodes with it.
+uint64_t PictureDecodesOnThisThread();
 
 // Picture's graphic becomes the bitmap of LoadPictureFile; its error passes on.
 void LoadPictureFromFile(TPicture& Picture, const std::string& FileName);

@@ -157,3 +157,23 @@ TRect TPictoreelModel::ImageBounds(const TPictoreelImage& image) const {
   const TImageBounds& b = image.Bounds;
   return {b.left, b.top, b.left + b.width, b.top + b.height};
 }
+
+TPictoreelModel::TStepInputs TPictoreelModel::StepInputs() {
+  TStepInputs in;
+  in.generation = MotionGeneration;
+  in.count = FImages->Count();
+  in.current = CurrentIndex();
+  in.visibleStart = VisibleStart();
+  in.visibleEnd = VisibleEnd();
+  in.mode = FAnimationMode;
+  in.imageMode = FImageMode;
+  in.factor = FAnimationFactor;
+  in.skew = FSkewPercentage;
+  in.pictureWidth = FPictureWidth;
+  in.pictureHeight = FPictureHeight;
+  in.selectedScale = FSelectedScaleFactor;
+  in.zoomAtRest = ZoomAtRest;
+  in.flipAtRest = FlipAtRest;
+  in.selectedZoomed = in.count > 0 && FImages->Items(in.current).Zoomed;
+  return in;
+}

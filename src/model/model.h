@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/enums.h"
 #include "model/events.h"
@@ -169,6 +170,43 @@ class TPictoreelModel : public TCustomControl {
   bool AtRest = false;
   bool ZoomAtRest = true;
   bool FlipAtRest = true;
+
+  // --- entries a carousel tick leaves as they are -----------------------------------------
+  // What the carousel's steps of an entry read besides the entry itself. An entry outside the
+  // window that a step left exactly as it was is a fixed point of its step: as long as these
+  // stay the same, every later step leaves it so too, and a tick need not step it.
+  struct TStepInputs {
+    uint64_t generation = 0;
+    int count = 0, current = 0, visibleStart = 0, visibleEnd = 0;
+    TPictoreelAnimationMode mode = amCarousel;
+    TPictoreelImageMode imageMode = imNormal;
+    int32_t factor = 0, skew = 0, pictureWidth = 0, pictureHeight = 0;
+    float selectedScale = 0;
+    bool zoomAtRest = true, flipAtRest = true, selectedZoomed = false;
+    bool operator==(const TStepInputs&) const = default;
+  };
+  TStepInputs StepInputs();
+  // Bumped by whatever changes an entry outside the window between ticks (a layout, a start
+  // place, a resize, a texture that brings a picture's size, a start over): entries known to
+  // rest are stepped again.
+  uint64_t MotionGeneration = 0;
+  struct TSettledEntries {
+    // The lists below hold for these inputs only when valid (the carousel only).
+    bool valid = false;
+    TStepInputs inputs;
+    // Ascending: every entry not known to rest; the window's entries are always among them.
+    std::vector<int> moving;
+    // Entries found at rest since hit rectangles were last recorded.
+    std::vector<int> newlySettled;
+    // Entries at rest that do not pass the arrival test.
+    int notArrived = 0;
+    // Whether every entry's hit rectangle was recorded under `inputs`.
+    bool boundsRecorded = false;
+  };
+  TSettledEntries Settled;
+  // Entry steps and hit rectangles computed so far: what a tick costs, counted.
+  uint64_t EntryStepsTaken = 0;
+  uint64_t BoundsRecorded = 0;
 
  protected:
   // Calls an event's handler, when one is assigned and destruction has not begun.

@@ -188,8 +188,9 @@ int TScriptRunner::WaitForLoader(std::string& error) {
       const TImageThreadStatus s = c.Images().Items(i).ThreadStatus();
       if (s == stInitialized || s == stStarted) return true;
     }
-    // A texture due at the picture's own size waits for the loader's full-size decode too.
-    return c.FullPicturePending();
+    // A texture due at the picture's own size waits for the loader's full-size decode too,
+    // and one made without released pixels for their decode.
+    return c.LoaderPicturePending();
   };
   const auto deadline = std::chrono::steady_clock::now() + limits_.loaderWait;
   while (pending()) {

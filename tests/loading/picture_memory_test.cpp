@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "loading/picture_file.h"
 #include "platform/memory/large_blocks.h"
 #include "support/carousel_fixture.h"
+#include "support/gate.h"
+#include "support/picture_files.h"
 
 namespace {
 
@@ -28,13 +34,13 @@ class PictureMemoryTest : public CarouselTest {
     c->AddFolder(folder.Path() + "*.jpg");
   }
   // Serves the loader until every entry of the window is loaded and no texture waits for
-  // its full-size picture.
+  // its full-size picture or its released pixels.
   bool LoaderDone() {
     return WaitUntil([&] {
       for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
         if (Entry(i).ThreadStatus() != stLoaded) return false;
       }
-      return !c->FullPicturePending();
+      return !c->LoaderPicturePending();
     });
   }
   // Lets the pictures the loader delivered reach their textures and the motion end.
@@ -369,14 +375,146 @@ TEST_F(PictureMemoryTest, AnEntryThatLeavesTheWindowIsDecodedAgainAndShowsTheSam
   EXPECT_EQ(Entry(3).ThreadStatus(), stLoaded);
 
   c->SelectImage(2);
+  EXPECT_TRUE(Entry(3).RestoreWanted) << "the loader decodes it again for its texture";
+  Arrive();
   EXPECT_EQ(Entry(3).Picture().Width(), 300) << "decoded again for its texture";
   EXPECT_EQ(Entry(3).SourceWidth, 800);
-  Arrive();
   const std::vector<uint32_t> after = Pixels(host.Surface());
   ASSERT_EQ(after.size(), before.size());
   int differing = 0;
   for (size_t k = 0; k < after.size(); ++k) differing += after[k] != before[k];
   EXPECT_EQ(differing, 0);
+}
+
+// The window thread never decodes: an entry whose texture is due at another size and whose
+// pixels went asks the loader and shows what it showed until they arrive; the entry that was
+// selected goes back to the cell size from the reduced picture it kept.
+TEST_F(PictureMemoryTest, AQualitySwitchAndAReturningEntryLeaveTheWindowThreadFree) {
+  const auto hold = std::make_shared<std::atomic<bool>>(false);
+  const auto gate = std::make_shared<testsupport::Gate>();
+  c->LoaderBeforeDecode = [hold, gate] {
+    if (*hold) gate->Pass();
+  };
+  QueueFolder(30, 1200, 900);
+  Show();
+  Arrive();
+  c->SelectImage(25);
+  Arrive();
+  c->SelectImage(26);
+  Arrive();
+  ASSERT_EQ(Entry(26).Texture->Width(), 1200);
+  ASSERT_TRUE(Entry(3).PictureReleased) << "entry 3 left the window";
+  ASSERT_TRUE(Entry(3).Texture);
+  const IGfxTexture* shown = Entry(3).Texture.Get();
+
+  // Every worker is held in the middle of its next decode.
+  *hold = true;
+  const uint64_t decodes = PictureDecodesOnThisThread();
+  c->SelectImage(3);
+  EXPECT_EQ(Entry(26).Texture->Width(), 200) << "back to the cell size from its reduced picture";
+  EXPECT_EQ(Entry(3).Texture.Get(), shown) << "shows what it showed";
+  EXPECT_EQ(Entry(3).TextureWidth, 1200) << "the quality table's size at once";
+  EXPECT_TRUE(Entry(3).RestoreWanted);
+  Tick(30);
+  EXPECT_EQ(Entry(3).Texture.Get(), shown);
+  EXPECT_EQ(PictureDecodesOnThisThread(), decodes) << "no decode on the window thread";
+
+  *hold = false;
+  gate->Open();
+  Arrive();
+  EXPECT_EQ(Entry(3).Texture->Width(), 1200);
+  EXPECT_EQ(Entry(26).Texture->Width(), 200);
+  EXPECT_EQ(PictureDecodesOnThisThread(), decodes);
+}
+
+// Pictures already shown stay when their files go: the entry that was selected, the one
+// selected now (its full-size decode fails) and one whose released pixels cannot come back.
+TEST_F(PictureMemoryTest, AFileThatVanishesLeavesItsPictureShown) {
+  QueueFolder(30, 1200, 900);
+  Show();
+  Arrive();
+  c->SelectImage(25);
+  Arrive();
+  c->SelectImage(26);
+  Arrive();
+  ASSERT_TRUE(Entry(3).PictureReleased);
+  const IGfxTexture* shown3 = Entry(3).Texture.Get();
+  ASSERT_TRUE(shown3);
+  for (int i = 0; i < 30; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%02d.jpg", i);
+    ASSERT_EQ(std::remove((folder.Path() + name).c_str()), 0);
+  }
+  const uint64_t decodes = PictureDecodesOnThisThread();
+  c->SelectImage(25);
+  Arrive();
+  EXPECT_EQ(Entry(26).Texture->Width(), 200);
+  EXPECT_EQ(Entry(25).Texture->Width(), 300) << "its reduced texture stays";
+  c->SelectImage(3);
+  Arrive();
+  EXPECT_EQ(Entry(3).Texture.Get(), shown3);
+  for (const int i : {3, 25, 26}) {
+    EXPECT_FALSE(Entry(i).PictureUnavailable) << i;
+    EXPECT_TRUE(Entry(i).TexturesReady) << i;
+  }
+  EXPECT_EQ(PictureDecodesOnThisThread(), decodes);
+}
+
+// Whatever the format, an entry that is not the selected one keeps only the pixels of its
+// cell-size texture; the selected one keeps its full-size pixels in the texture only.
+TEST_F(PictureMemoryTest, EntriesOfEveryFormatHoldOnlyCellSizePixels) {
+  const auto colour = [](int x, int y) {
+    return testpics::Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x80};
+  };
+  const testpics::TestImage image = testpics::MakeImage(600, 450, colour);
+  std::vector<uint8_t> indices(600 * 450);
+  for (size_t k = 0; k < indices.size(); ++k) indices[k] = static_cast<uint8_t>(k % 7);
+  struct Case {
+    const char* extension;
+    std::string bytes;
+    int64_t keptPerEntry;  // pixels an entry keeps at most
+  };
+  const Case cases[] = {
+      // The cell, 200 x 200, where the format has no reduced decodes.
+      {"png", testpics::EncodePng(image), 200 * 200},
+      {"bmp", testpics::EncodeBmp(image, false), 200 * 200},
+      {"gif", testpics::GifBytes(600, 450, 600, 450, {testpics::kRed, testpics::kBlue}, {indices}),
+       200 * 200},
+      // A JPEG keeps its decode at 1/2, the smallest that covers the cell.
+      {"jpg", testpics::JpegBytes(600, 450, 0x3366CC), 300 * 225},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.extension);
+    c = MakeCarousel();
+    c->SetBounds(0, 0, 640, 480);
+    for (int i = 0; i < 10; ++i) {
+      folder.Write("p" + std::to_string(i) + "." + k.extension, k.bytes);
+    }
+    c->AddFolder(folder.Path() + "*." + k.extension);
+    Show();
+    Arrive();
+    const int s = c->CurrentIndex();
+    ASSERT_EQ(Entry(s).Texture->Width(), 600);
+    int64_t pixels = 0;
+    int counted = 0;
+    for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+      const TPictoreelImage& e = Entry(i);
+      ASSERT_EQ(e.SourceWidth, 600) << i;
+      ASSERT_TRUE(e.Texture) << i;
+      if (i != s) {
+        EXPECT_EQ(e.Texture->Width(), 200) << i;
+      }
+      const TBitmap* kept[] = {e.Picture().Graphic(), e.CellPicture.get(),
+                               e.ReducedPicture.get()};
+      for (const TBitmap* b : kept) {
+        if (b) pixels += int64_t{b->Width()} * b->Height();
+      }
+      ++counted;
+    }
+    ASSERT_GT(counted, 3);
+    EXPECT_LE(pixels, counted * k.keptPerEntry);
+    c.reset();
+  }
 }
 
 }  // namespace

@@ -29,6 +29,16 @@ bool CheckPictureSize(int64_t width, int64_t height, std::string& reason);
 // or breaks a limit.
 bool CheckHeaderSize(TPictureFormat format, const uint8_t* data, size_t size, std::string& reason);
 
+// Whether a file of fileSize bytes can hold the picture its header claims, for each format by
+// the tightest its coding can pack pixels, with a margin (claim_checks.cpp). False, with
+// `reason`, for a claim no file of that size can hold; the claim's size must have passed
+// CheckPictureSize. CheckHeaderSize runs the format's check.
+bool CheckPngClaim(int64_t width, int64_t height, int bitDepth, int colourType, size_t fileSize,
+                   std::string& reason);
+bool CheckGifClaim(int64_t width, int64_t height, size_t fileSize, std::string& reason);
+bool CheckBmpClaim(int64_t width, int64_t height, int bitsPerPixel, uint32_t compression,
+                   size_t fileSize, std::string& reason);
+
 // The EXIF orientation that leaves the pixels as they are stored.
 inline constexpr int kOrientationAsStored = 1;
 

@@ -1,5 +1,6 @@
 #include "platform/imaging/picture_decoder.h"
 
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <vector>
@@ -144,6 +145,15 @@ TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
 TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int height,
                                         TBitmap& out, std::string* reason, TPictureSize* own) {
   return DecodeFile(path, detail::TCoverSize{width, height}, out, reason, own);
+}
+
+bool PictureFileDecodesReduced(const std::string& path) {
+  uint8_t magic[4] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const size_t read = std::fread(magic, 1, sizeof magic, file);
+  std::fclose(file);
+  return detail::SniffFormat(magic, read) == TPictureFormat::kJpeg;
 }
 
 TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,

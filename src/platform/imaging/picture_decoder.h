@@ -79,6 +79,10 @@ TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int 
                                         TBitmap& out, std::string* reason = nullptr,
                                         TPictureSize* own = nullptr);
 
+// Whether DecodePictureFileCovering may decode the file at `path` below its own size (a JPEG's
+// DCT scales); false for every other format and for a file that cannot be read.
+bool PictureFileDecodesReduced(const std::string& path);
+
 // DecodePictureFileCovering for picture bytes already in memory.
 TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,
                                          TBitmap& out, std::string* reason = nullptr,
