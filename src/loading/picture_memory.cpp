@@ -257,7 +257,15 @@ void TPictoreelLoading::ReleaseDecodedPictures() {
   const int end = VisibleEnd();
   for (int i = 0; i < count; ++i) {
     if (i >= first && i < end) continue;
-    ReleaseLoaderPicture(FImages->Items(i));
+    TPictoreelImage& e = FImages->Items(i);
+    if (e.LoadedByThread) {
+      // A delivery the frame has not taken yet still gets its textures (the entry may be
+      // drawn beside the window): it keeps the pixels a decode for the cell gives, and loses
+      // them once the delivery is taken.
+      if (e.ReducedPicture) ReleaseFullPicture(e);
+      continue;
+    }
+    ReleaseLoaderPicture(e);
   }
 }
 
@@ -296,4 +304,6 @@ void TPictoreelLoading::TakeDeliveredPicture(TPictoreelImage& Image) {
     Image.ReleaseAfterDelivery = false;
     ReleaseFullPicture(Image);
   }
+  const int index = Image.Index();
+  if (index < VisibleStart() || index >= VisibleEnd()) ReleaseLoaderPicture(Image);
 }

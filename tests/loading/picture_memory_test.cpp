@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -518,3 +519,42 @@ TEST_F(PictureMemoryTest, EntriesOfEveryFormatHoldOnlyCellSizePixels) {
 }
 
 }  // namespace
+
+// A picture that arrives after a jump took its entry out of the window still gets its
+// textures (the band draws entries beside the window), made from the pixels a decode for the
+// cell gives; its pixels go once the delivery is taken.
+TEST_F(PictureMemoryTest, APictureArrivingAfterItsEntryLeftTheWindowStillGetsItsTextures) {
+  const auto gate = std::make_shared<testsupport::Gate>();
+  c->LoaderBeforeDecode = [gate] { gate->Pass(); };
+  // However the case ends, the workers are let go before the carousel stops them.
+  const std::unique_ptr<testsupport::Gate, void (*)(testsupport::Gate*)> opener(
+      gate.get(), [](testsupport::Gate* g) { g->Open(); });
+  c->SetBounds(0, 0, 800, 450);
+  c->SetAnimationMode(amImageBandLeft);
+  QueueFolder(20, 1200, 900);
+  Show();
+  Tick(30);
+  gate->WaitForArrivals(1);
+  ASSERT_EQ(Entry(0).ThreadStatus(), stStarted) << "the selected picture is decoded first";
+
+  // Its picture arrives before any frame of the slide takes it; the frame that takes it
+  // comes after the window moved past it.
+  c->SelectImage(6);
+  const auto drawn = [&] {
+    const std::vector<int>& order = c->LastDrawOrder;
+    return std::find(order.begin(), order.end(), 0) != order.end();
+  };
+  gate->Open();
+  ASSERT_TRUE(WaitUntil([&] { return Entry(0).ThreadStatus() == stLoaded; }));
+  ASSERT_TRUE(Entry(0).LoadedByThread) << "delivered, not yet taken by a frame";
+  Arrive();
+  ASSERT_GT(c->VisibleStart(), 0) << "entry 0 left the window";
+  ASSERT_TRUE(drawn()) << "the band draws it beside the window";
+  const TPictoreelImage& first = Entry(0);
+  ASSERT_EQ(first.ThreadStatus(), stLoaded);
+  EXPECT_TRUE(first.TexturesReady);
+  ASSERT_TRUE(first.Texture) << "drawn beside the window: without a texture it is a blank card";
+  EXPECT_EQ(first.Texture->Width(), 200);
+  EXPECT_TRUE(first.PictureReleased) << "its pixels live on in the texture only";
+  EXPECT_EQ(first.ReducedPicture, nullptr);
+}
