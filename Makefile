@@ -10,6 +10,8 @@
 #   make test-sanitize   only the last step: the whole suite under ASan + UBSan
 #   make fuzz     build the libFuzzer targets and run each FUZZ_SECONDS (default 60)
 #   make bench    build and run the benchmarks
+#   make docs     the reference of the control (Doxygen) in build/docs/html; fails on any
+#                 warning, such as an undocumented public member
 #   make format   clang-format the sources
 #   make clean    remove build/, build-tsan/, build-asan/ and build-fuzz/
 
@@ -28,9 +30,9 @@ ARGS ?=
 VIEWER := $(BUILD_DIR)/bin/pictoreel
 BENCH := $(BUILD_DIR)/bin/pictoreel_bench
 XVFB_COMMAND := xvfb-run -a -s "-screen 0 1920x1080x24" $(VIEWER)
-FORMAT_DIRS := src tests bench tools apps
+FORMAT_DIRS := src tests bench tools apps examples
 
-.PHONY: all deps build run test test-threads test-sanitize fuzz bench format clean
+.PHONY: all deps build run test test-threads test-sanitize fuzz bench docs format clean
 
 all: build
 
@@ -128,6 +130,16 @@ bench: deps build
 	else \
 	  echo "No benchmarks were built ($(BENCH) does not exist)."; \
 	fi
+
+# Phony: docs/ is a folder. Needs only Doxygen, not a build.
+DOCS_DIR := $(BUILD_DIR)/docs
+PROJECT_VERSION := $(shell sed -n 's/^project.pictoreel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+docs:
+	@bash scripts/install-deps.sh doxygen
+	@rm -rf "$(DOCS_DIR)/html"
+	@mkdir -p "$(DOCS_DIR)"
+	PICTOREEL_DOCS_DIR="$(DOCS_DIR)" PICTOREEL_VERSION="$(PROJECT_VERSION)" doxygen docs/Doxyfile
+	@echo "The reference is in $(DOCS_DIR)/html/index.html"
 
 format:
 	@if ! command -v clang-format >/dev/null 2>&1; then \

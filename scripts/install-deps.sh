@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test Pictoreel.
+# Installs the Debian packages needed to build, run and test Pictoreel; with package names as
+# arguments, those instead (`make docs` asks for doxygen this way).
 #
 # Silent and quick when everything is already installed, so `make` targets can
 # call it every time. Otherwise it installs what is missing with apt-get,
@@ -30,6 +31,10 @@ PACKAGES=(
   # checks the installed desktop entry
   desktop-file-utils
 )
+
+if [ "$#" -gt 0 ]; then
+  PACKAGES=("$@")
+fi
 
 say() { printf 'install-deps: %s\n' "$*" >&2; }
 die() { say "error: $*"; exit 1; }

@@ -5,7 +5,8 @@
 #
 # Each folder holding sources is a node (src/model, src/platform/gfx, ...). A quoted
 # #include "a/b/c.h" of a file in folder F is an edge from F to the folder of the included
-# file (a/b). The edges go through tsort(1), which finds any circle; the lines that make the
+# file (a/b); so is #include "../a/b/c.h", the path the installed headers take to each other,
+# which names the file from F's own folder. The edges go through tsort(1), which finds any circle; the lines that make the
 # circle are printed, so the include to move is easy to find.
 set -euo pipefail
 
@@ -19,12 +20,16 @@ trap 'rm -f "$edges"' EXIT
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
   from=$(dirname "$rel")
-  while IFS= read -r target; do
+  while IFS= read -r written; do
+    target=$written
+    if [[ $target == ../* ]]; then       # relative to the including file's folder
+      target=$(realpath -m --relative-to="$src" "$src/$from/$target")
+    fi
     [[ $target == */* ]] || continue      # a file of the same folder
     [[ -e $src/$target ]] || continue     # not one of ours
     to=$(dirname "$target")
     [[ $to == "$from" ]] && continue
-    printf '%s %s %s: #include "%s"\n' "$from" "$to" "$rel" "$target"
+    printf '%s %s %s: #include "%s"\n' "$from" "$to" "$rel" "$written"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z) > "$edges"
 

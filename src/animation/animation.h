@@ -4,8 +4,8 @@
 // that comes late runs the steps its delay stands for; only the last one draws, and a frame
 // whose drawing was left out is drawn at the end.
 
-#include "platform/app/timer.h"
-#include "render/render.h"
+#include "../platform/app/timer.h"
+#include "../render/render.h"
 
 class TPictoreelAnimation : public TPictoreelRender {
  public:

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "model/model.h"
-#include "platform/gfx/gfx.h"
+#include "../model/model.h"
+#include "../platform/gfx/gfx.h"
 
 class TPictoreelDevice : public TPictoreelModel {
  public:

@@ -2,8 +2,8 @@
 // Vertex blocks built from the settings: a picture's quad, reflection and glow frame, the
 // conical bands' cone extents, and the scroll bar with its slide.
 
-#include "device/device.h"
-#include "model/vertex.h"
+#include "../device/device.h"
+#include "../model/vertex.h"
 
 class TPictoreelGeometry : public TPictoreelDevice {
  public:

@@ -5,28 +5,34 @@
 #include <cstdint>
 #include <string>
 
-#include "animation/animation.h"
+#include "../animation/animation.h"
 
+/// The carousel's stage of keys, mouse and wheel, and the commands they give.
 class TPictoreelInput : public TPictoreelAnimation {
  public:
   using TPictoreelAnimation::TPictoreelAnimation;
 
   // --- commands ---------------------------------------------------------------------------------
-  // Selects the entry Index: the selected picture's zoom and flip end and the arrangement lays
-  // out around Index.
+  /// Selects the entry Index: the selected picture's zoom and flip end and the arrangement lays
+  /// out around Index.
   void SelectImage(int Index);
+  /// @cond internal
   void SelectedPictureArrived(int Index) override;
-  // Ends the zoom and flip of the selected picture and, with DoSelect, selects Index
-  // (no point: X or Y is -1) or the picture under (X, Y).
+  /// @endcond
+  /// Ends the zoom and flip of the selected picture and, with DoSelect, selects Index
+  /// (no point: X or Y is -1) or the picture under (X, Y).
   void GoToImage(int X, int Y, int Index, bool DoSelect);
-  // The selected picture zooms in or out, or turns to its alternate picture or back,
-  // when the handlers of the click events allow it.
+  /// The selected picture zooms in or out, when the handlers of OnImageClick and OnImageLeftClick
+  /// allow it.
   void ToggleZoom();
+  /// The selected picture turns to its alternate picture or back, when the handler of
+  /// OnImageRightClick allows it.
   void ToggleAlternate();
 
   // --- mouse hit testing ------------------------------------------------------------------------
-  // The lowest index whose last drawn rectangle holds the point; -1 for none.
+  /// The lowest index whose last drawn rectangle holds the point; -1 for none.
   int ImageAtPoint(int X, int Y);
+  /// @cond internal
   // The scroll bar's slide as drawn: its top-left point on the control.
   TPoint SlideOrigin();
   // The picture the slide's place on its track stands for.
@@ -54,4 +60,5 @@ class TPictoreelInput : public TPictoreelAnimation {
   void LButtonDblClk(int x, int y) override;
   void MouseWheelHandler(TMessage& message) override;
   void Click() override;
+  /// @endcond
 };

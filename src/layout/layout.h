@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "loading/loading.h"
-#include "platform/app/timer.h"
+#include "../loading/loading.h"
+#include "../platform/app/timer.h"
 
 class TPictoreelLayout : public TPictoreelLoading {
  public:

@@ -26,8 +26,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/app/thread_priority.h"
-#include "platform/app/worker_pool.h"
+#include "../platform/app/thread_priority.h"
+#include "../platform/app/worker_pool.h"
 
 class TPictoreelLoading;
 class TWindowThreadQueue;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <span>
 
-#include "geometry/geometry.h"
-#include "loading/loader_thread.h"
-#include "loading/picture_memory.h"
-#include "platform/ui/bitmap.h"
+#include "../geometry/geometry.h"
+#include "../platform/ui/bitmap.h"
+#include "loader_thread.h"
+#include "picture_memory.h"
 
 class TPictoreelLoading : public TPictoreelGeometry {
  public:

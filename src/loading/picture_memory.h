@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "model/enums.h"
-#include "platform/ui/bitmap.h"
+#include "../model/enums.h"
+#include "../platform/ui/bitmap.h"
 
 // A picture markedly larger than a cell (cell area / picture area below 0.7, compared at
 // extended precision so that exactly 0.7 counts as below) is shrunk before it becomes a

@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "model/enums.h"
-#include "model/vertex.h"
-#include "platform/gfx/gfx.h"
-#include "platform/memory/slab.h"
-#include "platform/ui/component.h"
-#include "platform/ui/picture.h"
+#include "../platform/gfx/gfx.h"
+#include "../platform/memory/slab.h"
+#include "../platform/ui/component.h"
+#include "../platform/ui/picture.h"
+#include "enums.h"
+#include "vertex.h"
 
 class TPictoreelModel;
 class TPictoreelImages;
 
+/// @cond internal
 // Screen rectangle of a picture as left, top, width, height.
 struct TImageBounds {
   int32_t left = 0;
@@ -25,56 +26,84 @@ struct TImageBounds {
   int32_t width = 0;
   int32_t height = 0;
 };
+/// @endcond
 
+/// One picture of the carousel: what the program gives it (pictures, file locations, captions,
+/// data of its own) and the state the carousel keeps for it.
 class TPictoreelImage : public TPersistent {
  public:
-  // Entries are made by TPictoreelImages::Add.
+  /// Entries are made by TPictoreelImages::Add.
   TPictoreelImage(TPictoreelImages& collection, int id);
+  /// Frees the entry's pictures, and ItemObject when OwnsObject is set.
   ~TPictoreelImage() override;
 
-  // Copies the published properties of another entry (see the .cpp for the order);
-  // an object of another class is ignored.
+  /// Copies the published properties of another entry (see the .cpp for the order);
+  /// an object of another class is ignored.
   void Assign(const TObject* source) override;
 
-  // Position in the collection (entries are only ever appended or all cleared, so
-  // it is fixed when the entry is added).
+  /// Position in the collection (entries are only ever appended or all cleared, so
+  /// it is fixed when the entry is added).
   int Index() const;
+  /// A number unique among the entries the collection made.
   int ID() const { return id_; }
+  /// The carousel whose entry this is.
   TPictoreelModel* Owner() const { return owner; }
 
   // --- published properties ---------------------------------------------------------
+  /// The picture a flip turns the entry to.
   TPicture& AlternatePicture() { return FAlternatePicture; }
+  /// The picture a flip turns the entry to.
   const TPicture& AlternatePicture() const { return FAlternatePicture; }
-  // Copies the given picture (another object than the own one) and reinitialises
-  // the display unless the carousel is loading.
+  /// Copies the given picture (another object than the own one) and reinitialises
+  /// the display unless the carousel is loading.
   void SetAlternatePicture(const TPicture& value);
+  /// The file the alternate picture is read from when AlternatePicture is empty.
   const std::string& AlternatePictureLocation() const { return FAlternatePictureLocation; }
+  /// Changes AlternatePictureLocation().
   void SetAlternatePictureLocation(const std::string& value);
+  /// The caption shown under the selected picture under cmFileName: the file name for an entry of a
+  /// folder.
   const std::string& Caption() const { return FCaption; }
+  /// Changes Caption().
   void SetCaption(const std::string& value);
+  /// The caption shown under cmFullPath: the full path for an entry of a folder.
   const std::string& FullCaption() const { return FFullCaption; }
+  /// Changes FullCaption().
   void SetFullCaption(const std::string& value);
+  /// The entry's picture, given by the program or decoded by the loader.
   TPicture& Picture() { return FPicture; }
+  /// The entry's picture, given by the program or decoded by the loader.
   const TPicture& Picture() const { return FPicture; }
+  /// Copies the given picture into Picture() and starts the display over unless the carousel is
+  /// loading.
   void SetPicture(const TPicture& value);
+  /// The file the picture is read from on the window thread when Picture is empty.
   const std::string& PictureLocation() const { return FPictureLocation; }
+  /// Changes PictureLocation().
   void SetPictureLocation(const std::string& value);
+  /// The file the background loader decodes the picture from.
   const std::string& ThreadedPictureLocation() const {
     return threadedIsFullCaption_ ? FFullCaption : FThreadedPictureLocation;
   }
+  /// Changes ThreadedPictureLocation().
   void SetThreadedPictureLocation(const std::string& value);
+  /// How far the background loader has come with the entry.
   TImageThreadStatus ThreadStatus() const { return FThreadStatus; }
-  // Queueing the entry (stInitialized) starts a new loader generation and tells the loader.
+  /// Queueing the entry (stInitialized) starts a new loader generation and tells the loader.
   void SetThreadStatus(TImageThreadStatus value);
 
   // Plain fields for the user; the carousel never reads them.
+  /// Text for the program's own use; the carousel never reads it.
   std::string Data;
+  /// A number for the program's own use; the carousel never reads it.
   int32_t Tag = 0;
+  /// An object for the program's own use; the carousel never reads it.
   TObject* ItemObject = nullptr;
-  // When true, destroying the entry frees ItemObject.
+  /// When true, destroying the entry frees ItemObject.
   bool OwnsObject = false;
 
   // --- state of the other subsystems, in declaration order ---------------------------
+  /// @cond internal
   // Texture and source sizes (picture loading).
   int32_t AlternateTextureWidth = 0, AlternateTextureHeight = 0;
   int32_t TextureWidth = 0, TextureHeight = 0;
@@ -185,6 +214,7 @@ class TPictoreelImage : public TPersistent {
   // strip place, cone offsets and glow) back to what a new entry has; its picture, its
   // textures' sources and its place stay.
   void ResetForRestart();
+  /// @endcond
 
  private:
   bool CarouselLoading() const;
@@ -203,32 +233,40 @@ class TPictoreelImage : public TPersistent {
   TImageThreadStatus FThreadStatus = stNone;
 };
 
-// The owned, index-addressed collection of entries.
+/// The owned, index-addressed collection of entries.
 class TPictoreelImages : public TPersistent {
  public:
+  /// An empty collection of the given carousel.
   explicit TPictoreelImages(TPictoreelModel* owner) : owner_(owner) {}
+  /// Frees every entry.
   ~TPictoreelImages() override;
   TPictoreelImages(const TPictoreelImages&) = delete;
   TPictoreelImages& operator=(const TPictoreelImages&) = delete;
 
-  // Appends a new entry and returns it; its index is the previous Count.
+  /// Appends a new entry and returns it; its index is the previous Count.
   TPictoreelImage& Add();
+  /// The number of entries.
   int Count() const { return static_cast<int>(items_.size()); }
-  // The entry at index; an index outside 0 .. Count - 1 throws std::out_of_range.
+  /// The entry at index; an index outside 0 .. Count - 1 throws std::out_of_range.
   TPictoreelImage& Items(int index) const;
+  /// The entry at index, as Items().
   TPictoreelImage& operator[](int index) const { return Items(index); }
-  // Frees every entry.
+  /// Frees every entry.
   void Clear();
-  // Replaces the entries by copies of another collection's; any other source is
-  // rejected with std::invalid_argument.
+  /// Replaces the entries by copies of another collection's; any other source is
+  /// rejected with std::invalid_argument.
   void Assign(const TObject* source) override;
+  /// The carousel the collection belongs to.
   TPictoreelModel* Owner() const { return owner_; }
 
+  /// Opens a batch of changes.
   void BeginUpdate() { ++updateCount_; }
+  /// Closes a batch of changes.
   void EndUpdate() { --updateCount_; }
+  /// The batches of changes still open.
   int UpdateCount() const { return updateCount_; }
 
-  // Published; the collection never raises it.
+  /// Published; the collection never raises it.
   std::function<void(TObject* Sender)> OnChange;
 
  private:

@@ -24,21 +24,26 @@
 #include <string>
 #include <vector>
 
-#include "model/enums.h"
-#include "model/events.h"
-#include "model/images.h"
-#include "model/scroll_bar.h"
-#include "platform/ui/colors.h"
-#include "platform/ui/control.h"
-#include "platform/ui/font.h"
-#include "platform/ui/picture.h"
+#include "../platform/ui/colors.h"
+#include "../platform/ui/control.h"
+#include "../platform/ui/font.h"
+#include "../platform/ui/picture.h"
+#include "enums.h"
+#include "events.h"
+#include "images.h"
+#include "scroll_bar.h"
 
+/// The lowest stage of the carousel: its published settings, events and entries, read through
+/// TPictoreel.
 class TPictoreelModel : public TCustomControl {
  public:
+  /// Makes the settings with their defaults and an empty collection of entries.
   explicit TPictoreelModel(TComponent* owner);
+  /// Frees the entries, the scroll bar and the owned pictures and fonts.
   ~TPictoreelModel() override;
 
   // --- requests of the entries and the settings to the control ---------------------------
+  /// @cond internal
   // Starts the display over: after a lost device or a changed entry picture.
   virtual void Reinitialize() = 0;
   // Entries were queued, a texture waits for its full-size picture or the window in view
@@ -52,95 +57,168 @@ class TPictoreelModel : public TCustomControl {
   // A start over: the selection history and the window in view as at construction, and the
   // rest flags all true.
   void ResetSelection();
+  /// @endcond
 
   // --- published properties (the setters are the control's) ------------------------------
+  /// The control's version text.
   const std::string& Version() const { return VersionText; }
+  /// Whether keys and the mouse browse the pictures.
   bool AllowInteraction() const { return FAllowInteraction; }
+  /// The arrangement the pictures stand in (amCarousel, the bands, the cones, the strip, the
+  /// rolodex or the book).
   TPictoreelAnimationMode AnimationMode() const { return FAnimationMode; }
+  /// The step divisor of all motion: each 10 ms tick a picture moves this fraction of its remaining
+  /// way.
   int32_t AnimationFactor() const { return FAnimationFactor; }
+  /// How much larger than the others the selected picture stands (2 by default, at least 0.5).
   float SelectedScaleFactor() const { return FSelectedScaleFactor; }
+  /// The colour behind the pictures.
   TColor BackColor() const { return FBackColor; }
+  /// The font the selected picture's caption is drawn with.
   TFont& CaptionFont() { return *FCaptionFont; }
+  /// The font the selected picture's caption is drawn with.
   const TFont& CaptionFont() const { return *FCaptionFont; }
+  /// The caption's left edge on the control when CaptionPosition is spCustom.
   int32_t CaptionLeft() const { return FCaptionLeft; }
+  /// The caption's top edge on the control when CaptionPosition is spCustom.
   int32_t CaptionTop() const { return FCaptionTop; }
+  /// Where on the control the caption stands.
   TPictoreelPosition CaptionPosition() const { return FCaptionPosition; }
-  // The factor the caption font's size is drawn at (the screen's pixels per inch over 96).
+  /// The factor the caption font's size is drawn at (the screen's pixels per inch over 96).
   float CaptionScale() const { return FCaptionScale; }
-  // Whether the caption keeps within the control: its height holds the font's whole
-  // ascent and descent, and a caption wider than the control is shortened in its middle.
+  /// Whether the caption keeps within the control: its height holds the font's whole
+  /// ascent and descent, and a caption wider than the control is shortened in its middle.
   bool CaptionFitsWindow() const { return FCaptionFitsWindow; }
+  /// The picture an entry without a picture or file of its own shows.
   TPicture& DefaultPicture() { return *FDefaultPicture; }
+  /// The alternate picture (the back, shown by a flip) of an entry without one of its own.
   TPicture& DefaultAlternatePicture() { return *FDefaultAlternatePicture; }
+  /// The entries, one per picture, in the order they are shown.
   TPictoreelImages& Images() { return *FImages; }
+  /// The entries, one per picture, in the order they are shown.
   const TPictoreelImages& Images() const { return *FImages; }
+  /// The size textures are made at: every picture at the cell size, the selected one at its own
+  /// size, or all at their own size.
   TPictoreelImageQuality ImageQuality() const { return FImageQuality; }
+  /// Whether pictures fill their cell (imNormal) or keep their proportions within it
+  /// (imAspectRatio).
   TPictoreelImageMode ImageMode() const { return FImageMode; }
+  /// The rows of the image strip arrangement.
   int32_t ImageRowCount() const { return FImageRowCount; }
+  /// The image strip's distance from the top of the control under ispMargin.
   int32_t ImageStripMargin() const { return FImageStripMargin; }
+  /// Whether the image strip is centred vertically (ispAuto) or stands ImageStripMargin from the
+  /// top (ispMargin).
   TPictoreelImageStripPosition ImageStripPosition() const { return FImageStripPosition; }
+  /// Which textures are made and kept: those in view, released when they leave it; those in view,
+  /// kept; or all.
   TPictoreelImageLoading ImageLoading() const { return FImageLoading; }
+  /// The index of the selected picture, as last set or selected.
   int32_t ImageSelected() const { return FImageSelected; }
+  /// Whether typing the start of a file name selects the first picture whose caption starts so.
   bool KeyboardLookup() const { return FKeyboardLookup; }
+  /// Whether the pictures stand on a fading reflection.
   bool Mirror() const { return FMirror; }
+  /// The colour the reflections fade into.
   TColor MirrorColor() const { return FMirrorColor; }
+  /// The opacity of a reflection where it meets its picture (0 to 255).
   uint8_t MirrorTopAlpha() const { return FMirrorTopAlpha; }
+  /// The opacity of a reflection at its far end (0 to 255).
   uint8_t MirrorBottomAlpha() const { return FMirrorBottomAlpha; }
+  /// Whether the glow around the selected picture fades in rather than appearing at once.
   bool GlowAnimation() const { return FGlowAnimation; }
+  /// Whether the selected picture has a glowing frame.
   bool Glow() const { return FGlow; }
+  /// The colour of the selected picture's glow.
   TColor GlowColor() const { return FGlowColor; }
+  /// The width of the glow in pixels.
   int32_t GlowSize() const { return FGlowSize; }
+  /// The width of a picture's cell in pixels.
   int32_t PictureWidth() const { return FPictureWidth; }
+  /// The height of a picture's cell in pixels.
   int32_t PictureHeight() const { return FPictureHeight; }
+  /// The width of the zoomed selected picture, never less than PictureWidth.
   int32_t PictureWidthZoomed() const { return FPictureWidthZoomed; }
+  /// The height of the zoomed selected picture, never less than PictureHeight.
   int32_t PictureHeightZoomed() const { return FPictureHeightZoomed; }
+  /// The distance between the places of neighbouring pictures.
   int32_t PictureDistance() const { return FPictureDistance; }
+  /// How far the pictures beside the selected one move aside to make room for it.
   int32_t SlideOutDistance() const { return FSlideOutDistance; }
+  /// How strongly the pictures beside the selected one are skewed, from 0 to 100.
   int32_t SkewPercentage() const { return FSkewPercentage; }
+  /// What the caption shows: nothing, the file name or the full path.
   TPictoreelCaptionMode CaptionMode() const { return FCaptionMode; }
+  /// The scroll bar's settings.
   TPictoreelScrollBar& ScrollBar() { return *FScrollBar; }
+  /// The scroll bar's settings.
   const TPictoreelScrollBar& ScrollBar() const { return *FScrollBar; }
-  // Not published: how pictures without a texture of their own are drawn (model/enums.h).
+  /// Not published: how pictures without a texture of their own are drawn (model/enums.h).
   TPictoreelCardStyle CardStyle() const { return FCardStyle; }
 
   // --- published events ---------------------------------------------------------------------
+  /// Raised when the selected picture is to zoom in or out (Enter, or a click on it), before
+  /// OnImageLeftClick; a handler that clears AllowZoom keeps it as it is.
   TPictoreelImageEvent OnImageClick;
+  /// Raised after OnImageClick, with the AllowZoom that one left, before the selected picture zooms
+  /// in or out.
   TPictoreelImageLeftClickEvent OnImageLeftClick;
+  /// Raised when the selected picture is to turn to its alternate picture (Space, or a right click
+  /// on it); a handler that clears AllowAlternate keeps it as it is.
   TPictoreelImageRightClickEvent OnImageRightClick;
+  /// Raised when a picture is double-clicked.
   TPictoreelDblClickEvent OnImageDblClick;
+  /// Raised instead of OnImageClick while the selected picture shows its alternate picture.
   TPictoreelImageEvent OnAlternateImageClick;
+  /// Raised instead of OnImageLeftClick while the selected picture shows its alternate picture.
   TPictoreelAlternateImageLeftClickEvent OnAlternateImageLeftClick;
+  /// Raised instead of OnImageRightClick while the selected picture shows its alternate picture,
+  /// which then would turn back.
   TPictoreelAlternateImageRightClickEvent OnAlternateImageRightClick;
+  /// Raised when another picture becomes the selected one, with the previous and the new index.
   TPictoreelImageChangedEvent OnImageChanged;
+  /// Raised when an entry's picture is made, for a handler that draws it into the bitmap itself.
   TPictoreelImageCustomDrawEvent OnImageCustomDraw;
+  /// Raised when an entry's alternate picture is made, for a handler that draws it into the bitmap
+  /// itself.
   TPictoreelImageCustomDrawEvent OnImageCustomAlternateDraw;
+  /// Raised when an entry's textures were made from its picture (alternate: from its alternate
+  /// picture).
   TPictoreelImageLoadedEvent OnImageLoaded;
+  /// Raised on every frame request while everything rests, with the selected picture and its
+  /// rectangle on the control.
   TPictoreelImageSelectedEvent OnImageSelected;
+  /// Raised on every frame request while the zoomed selected picture rests, with its rectangle on
+  /// the control.
   TPictoreelImageZoomedEvent OnImageZoomed;
+  /// Raised when the zoomed selected picture is to zoom back, with its rectangle on the control.
   TPictoreelImageZoomedEvent OnImageUnZoom;
 
   // --- folder scan ------------------------------------------------------------------------------
-  // Appends one queued entry for every name matching a wildcard path.
+  /// Appends one queued entry for every name matching a wildcard path.
   void AddFolder(const std::string& pattern);
-  // Appends one queued entry for a file.
+  /// Appends one queued entry for a file.
   void AddPictureFile(const std::string& fullPath);
-  // Appends one queued entry for every picture file of `folder` (see IsPictureFileName), in
-  // name order; a folder without '/' at the end gets one.
+  /// Appends one queued entry for every picture file of `folder` (see IsPictureFileName), in
+  /// name order; a folder without '/' at the end gets one.
   void AddPictureFolder(const std::string& folder);
 
   // --- the selection and the window in view -------------------------------------------------
-  // The selected index, clamped to the collection (ImageSelected is corrected when beyond it).
+  /// The selected index, clamped to the collection (ImageSelected is corrected when beyond it).
   int CurrentIndex();
+  /// @cond internal
   // The first picture the arrangement shows, and the window of entries drawn and loaded.
   int FirstInView();
   int VisibleStart();
   int VisibleEnd();
   // The height of a picture in layout units (the aspect ratio applied as the mode says).
   int LayoutHeight(const TPictoreelImage& Image);
-  // The entry's screen rectangle as last recorded.
+  /// @endcond
+  /// The entry's screen rectangle as last recorded.
   TRect ImageBounds(const TPictoreelImage& image) const;
 
   // --- event raisers: each raises its event when a handler is assigned -----------------------
+  /// @cond internal
   // The nine a subclass can override, in this order.
   virtual void DoAlternateImageClick(int Image, bool& AllowZoom, IGfxDevice* device);
   virtual void DoAlternateImageLeftClick(int Image, bool& AllowZoom, IGfxDevice* device);
@@ -250,4 +328,5 @@ class TPictoreelModel : public TCustomControl {
   TPictoreelCaptionMode FCaptionMode = cmFileName;
   std::unique_ptr<TPictoreelScrollBar> FScrollBar;
   TPictoreelCardStyle FCardStyle = csWhite;
+  /// @endcond
 };

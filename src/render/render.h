@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/layout.h"
+#include "../layout/layout.h"
 
 class TPictoreelRender : public TPictoreelLayout {
  public:

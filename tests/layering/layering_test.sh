@@ -21,6 +21,16 @@ fi
 grep -q 'model/numbers.h: #include "carousel/pictoreel.h"' "$work/report" ||
   fail "the report does not name the include that closes the circle: $(cat "$work/report")"
 
+# The same circle closed by a path relative to the including file, as the installed headers
+# write theirs.
+cp -r "$root/src" "$work/relative"
+echo '#include "../carousel/pictoreel.h"' >> "$work/relative/model/enums.h"
+if "$check" "$work/relative" 2> "$work/report"; then
+  fail "a relative include from model/ to carousel/ was not reported"
+fi
+grep -q 'model/enums.h: #include "../carousel/pictoreel.h"' "$work/report" ||
+  fail "the report does not name the relative include: $(cat "$work/report")"
+
 # Two folders of a small tree that include each other; a third one, included by both, is
 # not part of any circle.
 mkdir -p "$work/tree/a" "$work/tree/b" "$work/tree/c"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/clock.h"
-#include "platform/app/frame_stats.h"
-#include "platform/app/timer.h"
-#include "platform/app/window_thread_queue.h"
+#include "clock.h"
+#include "frame_stats.h"
+#include "timer.h"
+#include "window_thread_queue.h"
 
 class TApplication {
  public:

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/control.h"
-#include "platform/ui/font.h"
+#include "../ui/control.h"
+#include "../ui/font.h"
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/forms.h"
-#include "platform/gfx/bitmap_output.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/window_host.h"
+#include "../gfx/bitmap_output.h"
+#include "../ui/bitmap.h"
+#include "../ui/window_host.h"
+#include "forms.h"
 
 class THeadlessHost final : public TWindowHost {
  public:

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/application.h"
-#include "platform/app/forms.h"
-#include "platform/ui/window_host.h"
+#include "../ui/window_host.h"
+#include "application.h"
+#include "forms.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

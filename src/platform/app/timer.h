@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/app/clock.h"
+#include "clock.h"
 
 class TTimer;
 

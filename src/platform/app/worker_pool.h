@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/thread_priority.h"
+#include "thread_priority.h"
 
 class TWorkerPool {
  public:

@@ -2,7 +2,7 @@
 // The graphics output of a window without a screen: presented frames are copied
 // into a bitmap. Each device draws on a software renderer of its own.
 
-#include "platform/gfx/gfx_output.h"
+#include "gfx_output.h"
 
 class TBitmap;
 

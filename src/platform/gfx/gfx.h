@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gfx/com_ptr.h"
-#include "platform/ui/types.h"
+#include "../ui/types.h"
+#include "com_ptr.h"
 
 class TBitmap;
 class TWinControl;

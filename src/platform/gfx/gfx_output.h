@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ui/types.h"
+#include "../ui/types.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ui/bitmap.h"
+#include "../ui/bitmap.h"
 
 namespace platform {
 

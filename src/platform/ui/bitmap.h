@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/memory/large_blocks.h"
-#include "platform/ui/canvas.h"
+#include "../memory/large_blocks.h"
+#include "canvas.h"
 
 // The pixel format a bitmap reports. It is only recorded: pixels are always 32-bit.
 enum TPixelFormat { pf24bit, pf32bit };

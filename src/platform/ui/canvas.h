@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/ui/colors.h"
-#include "platform/ui/font.h"
-#include "platform/ui/types.h"
+#include "colors.h"
+#include "font.h"
+#include "types.h"
 
 class TBitmap;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/component.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/types.h"
+#include "component.h"
+#include "keys.h"
+#include "types.h"
 
 class TCanvas;
 class TWindowHost;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/colors.h"
+#include "colors.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/bitmap.h"
+#include "bitmap.h"
 
 // Holds at most one graphic. "No graphic" (HasGraphic() false) and "a graphic that is empty"
 // (a 0x0 bitmap) are different states, as in the original framework.

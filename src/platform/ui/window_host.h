@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/keys.h"
-#include "platform/ui/types.h"
+#include "keys.h"
+#include "types.h"
 
 class TCanvas;
 class TGfxOutput;

@@ -3,18 +3,16 @@
 // anywhere; a program with a display attaches its form to an SDL host instead.
 //
 //   consumer FOLDER OUT.png
+//
+// It includes the one public header only, and builds both with the CMake package and with
+// pkg-config and a plain compiler call.
+
+#include <pictoreel/pictoreel.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-
-#include "carousel/pictoreel.h"
-#include "platform/app/application.h"
-#include "platform/app/clock.h"
-#include "platform/app/forms.h"
-#include "platform/app/headless_host.h"
-#include "platform/imaging/png_write.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
