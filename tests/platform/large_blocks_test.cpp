@@ -22,10 +22,6 @@ namespace {
 using platform::kLargeBlockBytes;
 using platform::kLargeSdlBlockBytes;
 
-bool Mapped() {
-  return kLargeBlockBytes != ~size_t{0};
-}
-
 // How many of the pages of [p, p + bytes) are resident.
 size_t ResidentPages(const void* p, size_t bytes) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -49,7 +45,6 @@ bool PopulateWorks() {
 }
 
 TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
-  if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
   for (const size_t bytes : {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20,
                              (size_t{2} << 20) + 5000, size_t{48'000'072}}) {
     SCOPED_TRACE(bytes);
@@ -95,7 +90,6 @@ TEST(LargeBlocksTest, PopulatingMakesTheWholePagesInsideARangePresent) {
 // Memory the kernel gives for the first time is dear on a virtual machine: a block given back
 // is handed out again for the next block of its mapped length, cleared only when asked.
 TEST(LargeBlocksTest, ABlockGivenBackIsHandedOutAgainForItsLength) {
-  if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
   const size_t bytes = size_t{3} << 20;
   auto* a = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
   ASSERT_NE(a, nullptr);
@@ -177,7 +171,7 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < 80; ++i) {
     auto* p = static_cast<unsigned char*>(SDL_malloc(
-        kLargeSdlBlockBytes == ~size_t{0} ? size_t{300} << 10 : kLargeSdlBlockBytes + 4096u * i));
+        kLargeSdlBlockBytes + 4096u * i));
     ASSERT_NE(p, nullptr);
     p[0] = static_cast<unsigned char>(i);
     blocks.push_back(p);
@@ -214,7 +208,6 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
 // of time, and the window thread then takes it without asking the kernel for memory (which waits
 // for the process's memory map); a texture that goes leaves its block for the next of its size.
 TEST(LargeBlocksTest, TexturePixelsReadiedByAWorkerAreTakenWithoutMappingAgain) {
-  if (!Mapped()) GTEST_SKIP() << "SDL's blocks come from the heap under the address sanitizer";
   platform::RouteLargeSdlBlocks();
   const auto make = [](int w, int h) {
     const platform::TSdlTexturePixels texture;
@@ -311,22 +304,20 @@ TEST(LargeBlocksTest, SdlPassingSurfacesShareOneBlockWithoutSharingTheirBytes) {
   SDL_free(z);
   // Pixels that stay (a texture's) never take the lent block, so that it is there for the next
   // passing surface.
-  if (kLargeSdlBlockBytes != ~size_t{0}) {
-    SDL_Surface* passing =
-        SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(passing, nullptr);
-    ASSERT_TRUE(platform::LentSdlBlockInUse());
-    SDL_FreeSurface(passing);
-    ASSERT_FALSE(platform::LentSdlBlockInUse());
-    SDL_Surface* kept = nullptr;
-    {
-      const platform::TSdlTexturePixels texture;
-      kept = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-    }
-    ASSERT_NE(kept, nullptr);
-    EXPECT_FALSE(platform::LentSdlBlockInUse());
-    SDL_FreeSurface(kept);
+  SDL_Surface* passing =
+      SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(passing, nullptr);
+  ASSERT_TRUE(platform::LentSdlBlockInUse());
+  SDL_FreeSurface(passing);
+  ASSERT_FALSE(platform::LentSdlBlockInUse());
+  SDL_Surface* kept = nullptr;
+  {
+    const platform::TSdlTexturePixels texture;
+    kept = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
   }
+  ASSERT_NE(kept, nullptr);
+  EXPECT_FALSE(platform::LentSdlBlockInUse());
+  SDL_FreeSurface(kept);
   // Grown past what it holds, a lent block keeps its bytes in the new one.
   auto* e = static_cast<unsigned char*>(SDL_malloc(size_t{100} << 10));
   ASSERT_NE(e, nullptr);
@@ -336,5 +327,42 @@ TEST(LargeBlocksTest, SdlPassingSurfacesShareOneBlockWithoutSharingTheirBytes) {
   EXPECT_EQ(e[0] + e[(size_t{100} << 10) - 1], 18);
   SDL_free(e);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The blocks kept for reuse are poisoned for the address sanitizer, and a block lent out is
+// addressable only for the bytes asked for: misuse of the pixels of a picture or a texture is
+// reported as it is for the heap.
+TEST(LargeBlocksDeathTest, TheAddressSanitizerSeesMisuseOfMappedBlocks) {
+  constexpr size_t kBytes = size_t{3} << 20;
+  auto* kept = static_cast<volatile unsigned char*>(platform::MapLargeBlock(kBytes));
+  ASSERT_NE(kept, nullptr);
+  kept[kBytes - 1] = 1;
+  platform::UnmapLargeBlock(const_cast<unsigned char*>(kept), kBytes);
+  EXPECT_DEATH(kept[100] = 1, "use-after-poison");
+
+  auto* lent = static_cast<volatile unsigned char*>(platform::MapLargeBlock(kBytes - 4000));
+  ASSERT_NE(lent, nullptr);
+  EXPECT_DEATH(lent[kBytes - 3992] = 1, "use-after-poison") << "past the end";
+  platform::UnmapLargeBlock(const_cast<unsigned char*>(lent), kBytes - 4000);
+
+  const size_t arrayBytes = platform::kLargeBlockBytes + 100;
+  auto* array = static_cast<volatile unsigned char*>(platform::AllocateLargeArray(arrayBytes));
+  platform::FreeLargeArray(const_cast<unsigned char*>(array), arrayBytes);
+  EXPECT_DEATH(array[0] = 1, "use-after-poison");
+}
+
+TEST(LargeBlocksDeathTest, TheAddressSanitizerSeesMisuseOfSdlBlocks) {
+  platform::RouteLargeSdlBlocks();
+  // A texture's pixels, mapped; a passing surface's, the lent block.
+  for (const size_t bytes : {platform::kLargeSdlBlockBytes + 4096, size_t{100} << 10}) {
+    SCOPED_TRACE(bytes);
+    auto* block = static_cast<volatile unsigned char*>(SDL_malloc(bytes));
+    ASSERT_NE(block, nullptr);
+    block[bytes - 1] = 1;
+    SDL_free(const_cast<unsigned char*>(block));
+    EXPECT_DEATH(block[10] = 1, "use-after-poison");
+  }
+}
+#endif
 
 }  // namespace

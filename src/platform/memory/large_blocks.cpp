@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/memory/asan_poison.h"
+
 namespace platform {
 namespace {
 
@@ -98,9 +100,11 @@ size_t KeptOfLength(size_t length) {
 // Keeps a block for reuse, giving back the oldest ones of its class that no longer fit.
 void Keep(void* block, size_t length) {
   if (length > kLargeBlockCacheBytes) {
+    MakeWhole(block, length);
     munmap(block, length);
     return;
   }
+  PoisonKept(block, length);
   TKeptBlock dropped[kKeptSmallBlocks + 1];
   size_t count = 0;
   {
@@ -116,7 +120,10 @@ void Keep(void* block, size_t length) {
       c.blocks.erase(c.blocks.begin());
     }
   }
-  for (size_t i = 0; i < count; ++i) munmap(dropped[i].block, dropped[i].length);
+  for (size_t i = 0; i < count; ++i) {
+    MakeWhole(dropped[i].block, dropped[i].length);
+    munmap(dropped[i].block, dropped[i].length);
+  }
 }
 
 thread_local size_t tFreshBlocks = 0;
@@ -169,11 +176,14 @@ void* MapLargeBlock(size_t bytes, bool zeroed) {
   if (bytes == 0 || bytes > (~size_t{0} >> 2)) return nullptr;
   const size_t length = MappedLength(bytes);
   if (void* kept = TakeKept(length)) {
+    LendOut(kept, bytes, length);
     if (zeroed) std::memset(kept, 0, bytes);
     return kept;
   }
   ++tFreshBlocks;
-  return MapFresh(length);
+  void* block = MapFresh(length);
+  if (block) LendOut(block, bytes, length);
+  return block;
 }
 
 size_t FreshlyMappedBlocks() {
