@@ -200,6 +200,8 @@ void TPictoreelLoading::TakeRestoredPicture(TPictoreelImage& Entry, TLoaderPictu
   }
   const int index = Entry.Index();
   if (index < VisibleStart() || index >= VisibleEnd()) return;
+  // The budget takes textures and pixels only: the vertex blocks the motion shaped stay.
+  const bool keptVertices = Entry.BudgetReleased;
   TakeLoaderPicture(Entry, std::move(Decoded));
   if (!Device) return;
   // The textures the entry waited for, at the sizes the quality policy gives them now; an
@@ -208,7 +210,9 @@ void TPictoreelLoading::TakeRestoredPicture(TPictoreelImage& Entry, TLoaderPictu
   if (Failed(LoadTextures(Entry, CurrentIndex()))) return;
   if (!Entry.TexturesReady) {
     Entry.TexturesReady = true;
-    if (!Entry.VerticesReady && Succeeded(BuildGeometry(Entry))) Entry.VerticesReady = true;
+    if (!keptVertices && !Entry.VerticesReady && Succeeded(BuildGeometry(Entry))) {
+      Entry.VerticesReady = true;
+    }
   }
   AtRest = false;
   SetAnimating(true);
