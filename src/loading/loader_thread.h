@@ -5,7 +5,8 @@
 // The window thread decides what is decoded and in which order: a texture waiting for its
 // full-size picture first (the selected entry's before the others), then a texture waiting for
 // pixels released earlier (in the same order), then the queued entries of the window in index
-// order. It hands out a few jobs more than there are workers (so that
+// order. A window larger than the memory budget holds (a long jump) is handed out from the
+// selected entry outward instead, and only in part (see bounded_). It hands out a few jobs more than there are workers (so that
 // a worker finds its next job while the window thread draws), marking a queued entry
 // stStarted as it does; when the window moves, the jobs after the last one a worker has begun
 // are withdrawn and their entries go back to the queue. The workers only decode. A finished job
