@@ -41,6 +41,8 @@ void TPictoreelLayout::PrepareVisibleImages() {
   AtRest = true;
   if (FImageLoading == ilLoadOnDemandAndRelease || FImageLoading == ilLoadOnDemand) {
     LoadVisibleImages();
+  } else {
+    RemakeBudgetReleasedTextures();
   }
   AtRest = false;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "loading/loading.h"
 #include "loading/picture_file.h"
@@ -161,6 +162,8 @@ void TPictoreelLoading::TakeLoaderPicture(TPictoreelImage& Entry, TLoaderPicture
   Entry.FileWidth = Picture ? Decoded.ownWidth : 0;
   Entry.FileHeight = Picture ? Decoded.ownHeight : 0;
   Entry.PictureUnavailable = Decoded.unavailable;
+  Entry.BudgetReleased = false;
+  BudgetCheckDue = true;
   if (Picture) {
     Entry.Picture().SetGraphic(std::move(Picture));
   } else {
@@ -197,6 +200,8 @@ void TPictoreelLoading::TakeRestoredPicture(TPictoreelImage& Entry, TLoaderPictu
   }
   const int index = Entry.Index();
   if (index < VisibleStart() || index >= VisibleEnd()) return;
+  // The budget takes textures and pixels only: the vertex blocks the motion shaped stay.
+  const bool keptVertices = Entry.BudgetReleased;
   TakeLoaderPicture(Entry, std::move(Decoded));
   if (!Device) return;
   // The textures the entry waited for, at the sizes the quality policy gives them now; an
@@ -205,7 +210,9 @@ void TPictoreelLoading::TakeRestoredPicture(TPictoreelImage& Entry, TLoaderPictu
   if (Failed(LoadTextures(Entry, CurrentIndex()))) return;
   if (!Entry.TexturesReady) {
     Entry.TexturesReady = true;
-    if (!Entry.VerticesReady && Succeeded(BuildGeometry(Entry))) Entry.VerticesReady = true;
+    if (!keptVertices && !Entry.VerticesReady && Succeeded(BuildGeometry(Entry))) {
+      Entry.VerticesReady = true;
+    }
   }
   AtRest = false;
   SetAnimating(true);
@@ -269,10 +276,24 @@ void TPictoreelLoading::ReleaseDecodedPictures() {
   }
 }
 
+namespace {
+
+// The entries the loader serves: the window in view, or only its part at rest when the budget
+// cannot hold the whole window (see TImageLoaderThread::PlanWindow).
+std::pair<int, int> ServedRange(TPictoreelLoading& c) {
+  const int count = c.Images().Count();
+  const int first = std::max(c.VisibleStart(), 0);
+  const int end = std::min(c.VisibleEnd(), count);
+  if (end - first <= c.BudgetEntries()) return {first, end};
+  const int restFirst = std::clamp(c.RestWindowStart(), first, end);
+  return {restFirst, std::clamp(c.RestWindowEnd(), restFirst, end)};
+}
+
+}  // namespace
+
 bool TPictoreelLoading::LoaderPicturePending() {
-  const int count = FImages->Count();
-  const int end = std::min(VisibleEnd(), count);
-  for (int i = std::max(VisibleStart(), 0); i < end; ++i) {
+  const auto [first, end] = ServedRange(*this);
+  for (int i = first; i < end; ++i) {
     const TPictoreelImage& e = FImages->Items(i);
     if (e.FullPictureWanted || e.RestoreWanted) return true;
   }
@@ -280,12 +301,15 @@ bool TPictoreelLoading::LoaderPicturePending() {
 }
 
 bool TPictoreelLoading::FullPicturePending() {
-  const int count = FImages->Count();
-  const int end = std::min(VisibleEnd(), count);
-  for (int i = std::max(VisibleStart(), 0); i < end; ++i) {
+  const auto [first, end] = ServedRange(*this);
+  for (int i = first; i < end; ++i) {
     if (FImages->Items(i).FullPictureWanted) return true;
   }
   return false;
+}
+
+bool TPictoreelLoading::LoaderWorkPending() {
+  return LoaderThread && LoaderThread->WorkLeft();
 }
 
 void TPictoreelLoading::TakeDeliveredPicture(TPictoreelImage& Image) {

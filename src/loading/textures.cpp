@@ -177,6 +177,7 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
         }
       }
       result &= hr;
+      BudgetCheckDue = true;
       DoImageLoaded(index, false);
     }
 

@@ -200,12 +200,16 @@ class TPictoreelImage : public TPersistent {
   // when it was last tried, or was gone: there is no picture of it to show. Cleared when the
   // entry is queued again or given a picture of its own.
   bool PictureUnavailable = false;
+  // The memory budget took the entry's main texture (and its loader pixels, see
+  // TPictoreelLoading::EnforceMemoryBudget); they are made again when the entry comes back.
+  bool BudgetReleased = false;
   // Forgets that Picture() came from the loader (the user gave a picture of their own).
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;
     RestoreWanted = PictureCellSized = ReducedPictureCellSized = false;
     ReducedPicture.reset();
     PictureUnavailable = false;
+    BudgetReleased = false;
     ReleaseAfterDelivery = TextureMadeForDelivery = false;
     CellPicture.reset();
     FileWidth = FileHeight = 0;

@@ -134,6 +134,15 @@ int TPictoreelModel::VisibleStart() {
   return std::max(0, std::min(f, count - 1));
 }
 
+int TPictoreelModel::RestWindowStart() {
+  const int count = FImages->Count();
+  return std::max(0, std::min(FirstInView() - 1, count - 1));
+}
+
+int TPictoreelModel::RestWindowEnd() {
+  return std::max(0, std::min(WindowEnd, FImages->Count()));
+}
+
 int TPictoreelModel::LayoutHeight(const TPictoreelImage& Image) {
   const int PH = FPictureHeight;
   int H = PH;

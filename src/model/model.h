@@ -19,6 +19,7 @@
 // (TPictoreelLoading::SelectedPictureArrived).
 // Everything runs on the window thread, except the loader's decoding.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -155,6 +156,13 @@ class TPictoreelModel : public TCustomControl {
   const TPictoreelScrollBar& ScrollBar() const { return *FScrollBar; }
   /// Not published: how pictures without a texture of their own are drawn (model/enums.h).
   TPictoreelCardStyle CardStyle() const { return FCardStyle; }
+  /// Not published: the most the entries' textures and decoded pixels may hold together, in
+  /// MiB; 0 for the default (what three windows of the current cell size take, at least
+  /// 64 MiB). Past it, the entries farthest from the window in view give theirs back, and a
+  /// jump decodes no more than fits.
+  int32_t MemoryBudget() const { return FMemoryBudget; }
+  /// Sets MemoryBudget (negative values count as 0, the default).
+  void SetMemoryBudget(int32_t MiB) { FMemoryBudget = std::max(0, MiB); }
 
   // --- published events ---------------------------------------------------------------------
   /// Raised when the selected picture is to zoom in or out (Enter, or a click on it), before
@@ -211,6 +219,10 @@ class TPictoreelModel : public TCustomControl {
   int FirstInView();
   int VisibleStart();
   int VisibleEnd();
+  // The window as it is without a jump's widening: the entries the arrangement shows once
+  // the selection stands still (a jump's window also covers the pictures it passes).
+  int RestWindowStart();
+  int RestWindowEnd();
   // The height of a picture in layout units (the aspect ratio applied as the mode says).
   int LayoutHeight(const TPictoreelImage& Image);
   /// @endcond
@@ -328,5 +340,6 @@ class TPictoreelModel : public TCustomControl {
   TPictoreelCaptionMode FCaptionMode = cmFileName;
   std::unique_ptr<TPictoreelScrollBar> FScrollBar;
   TPictoreelCardStyle FCardStyle = csWhite;
+  int32_t FMemoryBudget = 0;
   /// @endcond
 };
