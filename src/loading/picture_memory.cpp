@@ -35,10 +35,22 @@ namespace {
 void DecodeForCell(const TLoaderDecode& job, TLoaderPicture& result) {
   const int cw = job.full ? 0 : job.cellWidth;
   const int ch = job.full ? 0 : job.cellHeight;
-  result.bitmap = LoadPictureFileCovering(job.location, cw, ch, result.ownWidth, result.ownHeight);
+  const int64_t cellArea = int64_t{job.cellWidth} * job.cellHeight;
+  // A picture whose texture is made at the cell's size: a PNG comes straight at that size,
+  // decoded by rows, the very pixels PreScaledPicture makes below from its full decode.
+  const auto toCell = [cellArea](int w, int h) {
+    return PictureBelowCellThreshold(cellArea, int64_t{w} * h);
+  };
+  bool cellSized = false;
+  result.bitmap = LoadPictureFileForCell(job.location, cw, ch, toCell, result.ownWidth,
+                                         result.ownHeight, cellSized);
+  if (cellSized) {
+    result.reduced = true;
+    result.cellSized = true;
+    return;
+  }
   result.reduced =
       result.bitmap->Width() != result.ownWidth || result.bitmap->Height() != result.ownHeight;
-  const int64_t cellArea = int64_t{job.cellWidth} * job.cellHeight;
   const int64_t ownArea = int64_t{result.ownWidth} * result.ownHeight;
   if (result.reduced && !PictureBelowCellThreshold(cellArea, ownArea)) {
     // Small enough that its textures keep its own size: decode it in full after all.

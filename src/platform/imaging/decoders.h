@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +94,23 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverS
                          TBitmap& out, std::string& reason, TPictureSize* own = nullptr);
 // The same at full size.
 TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::string& reason);
+
+// A decode for a cell of width x height pixels (see DecodePictureFileForCell).
+struct TCellRequest {
+  int width = 0;
+  int height = 0;
+  TCellWanted wanted;
+};
+
+// Decodes a PNG row by row with libpng straight into cell.width x cell.height pixels, each row
+// as DecodeWithSdlImage would give it (over white), resampled as ResampleArea over the whole
+// picture would: true, with `out` the cell-size picture and `own` the picture's own size, when
+// `cell.wanted` takes that size. False, with `out` unchanged, for a picture this cannot make
+// exactly so (interlaced, turned by an eXIf chunk, grey with a transparent colour, a 16-bit
+// colour with one, palette indices beyond the palette), a size `cell.wanted` declines, and any
+// damage: the full decode decides then. The header must have passed CheckHeaderSize.
+bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
 
 // Decodes a PNG, BMP or GIF into `out` with SDL2_image, compositing over white. The header
 // must have passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.

@@ -16,7 +16,8 @@ constexpr const char* kUnknownFormatReason =
     "not a JPEG, PNG, GIF, BMP, WebP, TIFF, HEIF, AVIF or JPEG XL picture";
 
 TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
-                               std::optional<detail::TCoverSize> cover, TBitmap& out,
+                               std::optional<detail::TCoverSize> cover,
+                               const detail::TCellRequest* cell, bool* cellSized, TBitmap& out,
                                std::string& reason, TPictureSize* own) {
   if (size == 0) {
     reason = "the file is empty";
@@ -35,6 +36,13 @@ TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
     case TPictureFormat::kBmp: {
       if (!detail::CheckHeaderSize(format, data, size, reason)) {
         return TDecodeStatus::kCannotDecode;
+      }
+      TPictureSize cellOwn;
+      if (cell && format == TPictureFormat::kPng &&
+          detail::DecodePngForCell(data, size, *cell, out, cellOwn)) {
+        if (own) *own = cellOwn;
+        *cellSized = true;
+        return TDecodeStatus::kDecoded;
       }
       const TDecodeStatus status = detail::DecodeWithSdlImage(format, data, size, out, reason);
       // A PNG may carry the camera's orientation in its eXIf chunk.
@@ -99,23 +107,27 @@ TDecodeStatus Guarded(TBitmap& out, std::string* reason, TPictureSize* own, Deco
 }
 
 TDecodeStatus DecodeFile(const std::string& path, std::optional<detail::TCoverSize> cover,
-                         TBitmap& out, std::string* reason, TPictureSize* own) {
+                         TBitmap& out, std::string* reason, TPictureSize* own,
+                         const detail::TCellRequest* cell = nullptr, bool* cellSized = nullptr) {
+  if (cellSized) *cellSized = false;
   return Guarded(out, reason, own, [&](std::string& why) {
     std::vector<uint8_t> bytes;
     const TDecodeStatus read = detail::ReadRegularFile(path, bytes, why);
     if (read != TDecodeStatus::kDecoded) return read;
-    return DecodeKnownBytes(bytes.data(), bytes.size(), cover, out, why, own);
+    return DecodeKnownBytes(bytes.data(), bytes.size(), cover, cell, cellSized, out, why, own);
   });
 }
 
 TDecodeStatus DecodeBytes(const uint8_t* data, size_t size, std::optional<detail::TCoverSize> cover,
-                          TBitmap& out, std::string* reason, TPictureSize* own) {
+                          TBitmap& out, std::string* reason, TPictureSize* own,
+                          const detail::TCellRequest* cell = nullptr, bool* cellSized = nullptr) {
+  if (cellSized) *cellSized = false;
   return Guarded(out, reason, own, [&](std::string& why) {
     if (data == nullptr && size != 0) {
       why = "no data";
       return TDecodeStatus::kCannotDecode;
     }
-    return DecodeKnownBytes(data, size, cover, out, why, own);
+    return DecodeKnownBytes(data, size, cover, cell, cellSized, out, why, own);
   });
 }
 
@@ -154,6 +166,21 @@ bool PictureFileDecodesReduced(const std::string& path) {
   const size_t read = std::fread(magic, 1, sizeof magic, file);
   std::fclose(file);
   return detail::SniffFormat(magic, read) == TPictureFormat::kJpeg;
+}
+
+TDecodeStatus DecodePictureFileForCell(const std::string& path, int width, int height,
+                                       const TCellWanted& wanted, TBitmap& out, bool& cellSized,
+                                       std::string* reason, TPictureSize* own) {
+  const detail::TCellRequest cell{width, height, wanted};
+  return DecodeFile(path, detail::TCoverSize{width, height}, out, reason, own, &cell, &cellSized);
+}
+
+TDecodeStatus DecodePictureBytesForCell(const uint8_t* data, size_t size, int width, int height,
+                                        const TCellWanted& wanted, TBitmap& out, bool& cellSized,
+                                        std::string* reason, TPictureSize* own) {
+  const detail::TCellRequest cell{width, height, wanted};
+  return DecodeBytes(data, size, detail::TCoverSize{width, height}, out, reason, own, &cell,
+                     &cellSized);
 }
 
 TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,

@@ -1,10 +1,11 @@
 // Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG, BMP and GIF through
-// SDL2_image; WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through libheif,
+// SDL2_image (a PNG for a cell through libpng, row by row); WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through libheif,
 // JPEG XL through libjxl.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/bitmap.h"
@@ -82,6 +83,26 @@ TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int 
 // Whether DecodePictureFileCovering may decode the file at `path` below its own size (a JPEG's
 // DCT scales); false for every other format and for a file that cannot be read.
 bool PictureFileDecodesReduced(const std::string& path);
+
+// Whether a picture of its own (upright) size is to be shown through a texture of the cell's
+// size rather than its own.
+using TCellWanted = std::function<bool(TPictureSize own)>;
+
+// DecodePictureFileCovering(path, width, height) for a picture whose texture may be made at
+// exactly width x height (the cell's size, stretched to it whatever the picture's shape): a
+// PNG whose own size `wanted` takes is decoded row by row straight into width x height pixels,
+// the very ones ResampleArea makes from its full decode, and `cellSized` is set; no more than
+// a few rows of the full picture are held meanwhile. Every other file (and a PNG that cannot
+// be decoded by rows exactly: interlaced, turned by its eXIf chunk, some transparent colours)
+// decodes as DecodePictureFileCovering does, with `cellSized` false.
+TDecodeStatus DecodePictureFileForCell(const std::string& path, int width, int height,
+                                       const TCellWanted& wanted, TBitmap& out, bool& cellSized,
+                                       std::string* reason = nullptr, TPictureSize* own = nullptr);
+
+// DecodePictureFileForCell for picture bytes already in memory.
+TDecodeStatus DecodePictureBytesForCell(const uint8_t* data, size_t size, int width, int height,
+                                        const TCellWanted& wanted, TBitmap& out, bool& cellSized,
+                                        std::string* reason = nullptr, TPictureSize* own = nullptr);
 
 // DecodePictureFileCovering for picture bytes already in memory.
 TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,
