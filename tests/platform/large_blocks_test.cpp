@@ -207,19 +207,38 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
 // The pixels of a texture from a cell's size on are mapped blocks: a worker readies one ahead
 // of time, and the window thread then takes it without asking the kernel for memory (which waits
 // for the process's memory map); a texture that goes leaves its block for the next of its size.
+// Kept and readied blocks go back to the system on request, and later blocks are mapped
+// afresh.
+TEST(LargeBlocksTest, KeptBlocksAreGivenBackOnRequest) {
+  constexpr size_t kBytes = size_t{5} << 20;
+  platform::ReleaseKeptBlocks();
+  void* block = platform::MapLargeBlock(kBytes);
+  ASSERT_NE(block, nullptr);
+  platform::UnmapLargeBlock(block, kBytes);
+  platform::PrepareLargeBlock(size_t{300} << 10);
+  EXPECT_GE(platform::ReleaseKeptBlocks(), kBytes + (size_t{300} << 10));
+  EXPECT_EQ(platform::ReleaseKeptBlocks(), 0u) << "nothing kept any more";
+  const size_t fresh = platform::FreshlyMappedBlocks();
+  block = platform::MapLargeBlock(kBytes);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(platform::FreshlyMappedBlocks(), fresh + 1);
+  platform::UnmapLargeBlock(block, kBytes);
+}
+
 TEST(LargeBlocksTest, TexturePixelsReadiedByAWorkerAreTakenWithoutMappingAgain) {
   platform::RouteLargeSdlBlocks();
   const auto make = [](int w, int h) {
     const platform::TSdlTexturePixels texture;
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
   };
-  // Sizes no other test makes, so that no block of their length is kept yet: a picture in its
-  // cell (not a multiple of SDL's alignment), one just above the size from which a texture's
-  // pixels are mapped, one that SDL's room for alignment takes just past a page (where the
-  // block readied must be as long as SDL's to be taken), a large picture.
+  // A picture in its cell (not a multiple of SDL's alignment), one just above the size from
+  // which a texture's pixels are mapped, one that SDL's room for alignment takes just past a
+  // page (where the block readied must be as long as SDL's to be taken), a large picture. No
+  // block of their length is kept to begin with, whatever other tests left.
   const std::pair<int, int> sizes[] = {{301, 203}, {257, 131}, {247, 145}, {1203, 901}};
   for (const auto& [w, h] : sizes) {
     SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    platform::ReleaseKeptBlocks();
     const size_t fresh = platform::FreshlyMappedBlocks();
     SDL_Surface* a = make(w, h);
     ASSERT_NE(a, nullptr);

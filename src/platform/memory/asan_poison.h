@@ -8,18 +8,26 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace platform {
 
 #if defined(__SANITIZE_ADDRESS__)
-// [block, block + bytes) becomes addressable, the rest up to `length` poisoned.
+// [block, block + bytes) becomes addressable, the rest up to `length` poisoned. While it is
+// lent out the leak checker looks for pointers in it as it does in the heap's blocks: what a
+// program keeps only in such a block is not lost.
 inline void LendOut(void* block, size_t bytes, size_t length) {
+  __lsan_register_root_region(block, bytes);
   ASAN_UNPOISON_MEMORY_REGION(block, bytes);
   const size_t end = (bytes + 7) / 8 * 8;  // the sanitizer's granule
   if (end < length) {
     ASAN_POISON_MEMORY_REGION(static_cast<unsigned char*>(block) + end, length - end);
   }
+}
+// A block lent out with `bytes` comes back.
+inline void TakeBack(void* block, size_t bytes) {
+  __lsan_unregister_root_region(block, bytes);
 }
 inline void PoisonKept(void* block, size_t length) {
   ASAN_POISON_MEMORY_REGION(block, length);
@@ -30,6 +38,7 @@ inline void MakeWhole(void* block, size_t length) {
 }
 #else
 inline void LendOut(void*, size_t, size_t) {}
+inline void TakeBack(void*, size_t) {}
 inline void PoisonKept(void*, size_t) {}
 inline void MakeWhole(void*, size_t) {}
 #endif

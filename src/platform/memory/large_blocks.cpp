@@ -191,7 +191,29 @@ size_t FreshlyMappedBlocks() {
 }
 
 void UnmapLargeBlock(void* block, size_t bytes) {
-  if (block) Keep(block, MappedLength(bytes));
+  if (!block) return;
+  TakeBack(block, bytes);
+  Keep(block, MappedLength(bytes));
+}
+
+size_t ReleaseKeptBlocks() {
+  std::vector<TKeptBlock> dropped;
+  {
+    TKept& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    for (TKeptClass* c : {&kept.small, &kept.large}) {
+      dropped.insert(dropped.end(), c->blocks.begin(), c->blocks.end());
+      c->blocks.clear();
+      c->bytes = 0;
+    }
+  }
+  size_t bytes = 0;
+  for (const TKeptBlock& k : dropped) {
+    MakeWhole(k.block, k.length);
+    munmap(k.block, k.length);
+    bytes += k.length;
+  }
+  return bytes;
 }
 
 void PrepareLargeBlock(size_t bytes) {

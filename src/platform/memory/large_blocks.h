@@ -41,6 +41,9 @@ void PrepareLargeBlock(size_t bytes);
 // How many blocks MapLargeBlock has mapped fresh on the calling thread, none being kept or
 // readied for their length; for tests.
 size_t FreshlyMappedBlocks();
+// Gives every kept and readied block back to the system, for a program at rest that wants its
+// memory to be what it uses. Returns the bytes given back. Thread-safe.
+size_t ReleaseKeptBlocks();
 
 // Has the kernel make the whole pages inside [block, block + bytes) present and writable, as
 // a first write would, in a few calls instead of a fault a page. Anonymous memory only; pages

@@ -141,6 +141,7 @@ void* Lend(size_t bytes) {
 // Whether `block` is the lent block, which its holder then gives back.
 bool GiveBackLent(void* block) {
   if (!block || block != gLent.block.load()) return false;
+  TakeBack(block, gLent.bytes);
   PoisonKept(block, kLargeSdlBlockBytes);
   gLent.lent.store(false, std::memory_order_release);
   return true;
@@ -169,6 +170,7 @@ void* Calloc(size_t count, size_t size) {
 void* Realloc(void* block, size_t bytes) {
   if (block && block == gLent.block.load()) {
     if (bytes <= kLargeSdlBlockBytes && bytes > 0) {
+      TakeBack(block, gLent.bytes);
       gLent.bytes = bytes;
       LendOut(block, bytes, kLargeSdlBlockBytes);
       return block;
