@@ -113,7 +113,9 @@ test-sanitize: deps
 	ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1" \
 	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" PICTOREEL_QUIET=1 \
 	  "$(ASAN_DIR)/bin/pictoreel_tests" --gtest_brief=1
-	ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0" \
+	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	EXIT_CHECK_PRELOAD="$$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)" \
 	  tests/e2e/exit_e2e.sh "$(ASAN_DIR)/bin/pictoreel"
 
 # libFuzzer targets, built with clang under ASan + UBSan in build-fuzz/; each runs

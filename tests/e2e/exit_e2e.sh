@@ -13,6 +13,11 @@ work=$(mktemp -d)
 source "$here/lib.sh"
 export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
 export PICTOREEL_QUIET=1
+# Libraries the viewer is started with loaded for good (EXIT_CHECK_PRELOAD): SDL unloads Mesa's
+# driver before the leak check runs, and what the driver keeps for the life of the process
+# then looks lost, in a library the leak checker can no longer name.
+preload=()
+[ -n "${EXIT_CHECK_PRELOAD:-}" ] && preload=(LD_PRELOAD="$EXIT_CHECK_PRELOAD")
 
 start_xvfb 900
 openbox >/dev/null 2>&1 &
@@ -24,7 +29,7 @@ gone() { ! kill -0 "$viewer_pid" 2>/dev/null; }
 
 for way in Escape ctrl+q alt+F4 TERM INT; do
   # A job started by a script ignores SIGINT unless told otherwise; a terminal's does not.
-  env --default-signal=INT "$viewer" >"$work/out.txt" 2>&1 &
+  env --default-signal=INT "${preload[@]}" "$viewer" >"$work/out.txt" 2>&1 &
   viewer_pid=$!
   check "$way: the window opens" wait_for 30 window
   # While the loader still decodes, and again at rest.
