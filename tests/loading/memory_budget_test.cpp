@@ -99,7 +99,11 @@ TEST_F(MemoryBudgetTest, AJumpDecodesTheWindowAtRestAndWhatTheBudgetHolds) {
       ASSERT_GT(c->VisibleEnd() - c->VisibleStart(), 4000) << "the jump's window covers the slide";
       Arrive();
       const int rest = c->RestWindowEnd() - c->RestWindowStart();
-      EXPECT_LE(*decodes - before, rest + beyond);
+      // Beside those, a few decodes depend on when the workers run: the selected picture's
+      // full-size decode, the old selection's pixels, jobs a worker had begun when the jump
+      // came. Thousands pass by.
+      constexpr int kTimingDependent = 8;
+      EXPECT_LE(*decodes - before, rest + beyond + kTimingDependent);
       EXPECT_GE(*decodes - before, 1);
       const std::vector<int> shown = Shown();
       ASSERT_FALSE(shown.empty());
