@@ -156,12 +156,30 @@ bool TImageLoaderThread::WantsRestore(int i) const {
          !RestoreJobInFlight(e.ID());
 }
 
-std::shared_ptr<TLoaderJob> TImageLoaderThread::FullJob(int i) {
-  const TPictoreelImage& e = owner_.Images().Items(i);
+namespace {
+
+// A job for entry i, e; its kind and decode are the caller's to set.
+std::shared_ptr<TLoaderJob> JobFor(const TPictoreelImage& e, int i) {
   auto job = std::make_shared<TLoaderJob>();
   job->id = e.ID();
   job->generation = e.LoaderGeneration;
   job->index = i;
+  return job;
+}
+
+// Full size where the quality policy makes the texture at the picture's own size; a decode
+// covering the cell (or the zoomed size) everywhere else.
+TLoaderDecode DecodeFor(TPictoreelLoading& owner, const TPictoreelImage& e, int i) {
+  const TPictoreelImageQuality quality = owner.ImageQuality();
+  return owner.LoaderDecodeFor(
+      e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
+}
+
+}  // namespace
+
+std::shared_ptr<TLoaderJob> TImageLoaderThread::FullJob(int i) {
+  const TPictoreelImage& e = owner_.Images().Items(i);
+  auto job = JobFor(e, i);
   job->full = true;
   job->fullLocation = e.ThreadedPictureLocation();
   return job;
@@ -170,14 +188,9 @@ std::shared_ptr<TLoaderJob> TImageLoaderThread::FullJob(int i) {
 std::shared_ptr<TLoaderJob> TImageLoaderThread::RestoreJob(int i) {
   TPictoreelLoading& owner = owner_;
   const TPictoreelImage& e = owner.Images().Items(i);
-  auto job = std::make_shared<TLoaderJob>();
-  job->id = e.ID();
-  job->generation = e.LoaderGeneration;
-  job->index = i;
+  auto job = JobFor(e, i);
   job->restore = true;
-  const TPictoreelImageQuality quality = owner.ImageQuality();
-  job->decode = owner.LoaderDecodeFor(
-      e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
+  job->decode = DecodeFor(owner, e, i);
   return job;
 }
 
@@ -185,15 +198,8 @@ std::shared_ptr<TLoaderJob> TImageLoaderThread::QueuedJob(int i) {
   TPictoreelLoading& owner = owner_;
   TPictoreelImage& e = owner.Images().Items(i);
   e.SetThreadStatus(stStarted);
-  auto job = std::make_shared<TLoaderJob>();
-  job->id = e.ID();
-  job->generation = e.LoaderGeneration;
-  job->index = i;
-  // Full size where the quality policy makes the texture at the picture's own size; a
-  // decode covering the cell (or the zoomed size) everywhere else.
-  const TPictoreelImageQuality quality = owner.ImageQuality();
-  job->decode = owner.LoaderDecodeFor(
-      e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
+  auto job = JobFor(e, i);
+  job->decode = DecodeFor(owner, e, i);
   return job;
 }
 
