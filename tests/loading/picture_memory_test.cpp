@@ -428,6 +428,73 @@ TEST_F(PictureMemoryTest, AQualitySwitchAndAReturningEntryLeaveTheWindowThreadFr
   EXPECT_EQ(PictureDecodesOnThisThread(), decodes);
 }
 
+// The blocks and heap pages kept for the next picture go back to the system once the carousel
+// rests with nothing left to load, once per rest; while the loader still works they stay.
+TEST_F(PictureMemoryTest, AtRestWithNothingToLoadTheMemoryKeptForSpeedGoesBack) {
+  const auto hold = std::make_shared<std::atomic<bool>>(false);
+  const auto gate = std::make_shared<testsupport::Gate>();
+  c->LoaderBeforeDecode = [hold, gate] {
+    if (*hold) gate->Pass();
+  };
+  const std::unique_ptr<testsupport::Gate, void (*)(testsupport::Gate*)> opener(
+      gate.get(), [](testsupport::Gate* g) { g->Open(); });
+  QueueFolder(30, 1200, 900);
+  Show();
+  Arrive();
+  ASSERT_TRUE(WaitUntil([&] { return !c->LoaderWorkPending(); }));
+  TTimerService& timers = App().Timers();
+  // Whether the carousel's timers would sleep through a real-time wait now.
+  const auto sleeps = [&] {
+    const bool asleep = !timers.SleepIdleTimers().has_value();
+    timers.WakeSleepingTimers();
+    return asleep;
+  };
+  // The turned pictures' corners creep onto their targets for a while after the motion ends.
+  const auto tickUntilAsleep = [&] {
+    for (int n = 0; n <= 3000; ++n) {
+      if (sleeps()) return true;
+      Tick();
+    }
+    return false;
+  };
+  const auto keepSomething = [] {
+    constexpr size_t kBytes = size_t{5} << 20;
+    void* block = platform::MapLargeBlock(kBytes);
+    ASSERT_NE(block, nullptr);
+    platform::UnmapLargeBlock(block, kBytes);
+    ASSERT_GE(platform::KeptBlockBytes(), kBytes);
+  };
+  ASSERT_TRUE(tickUntilAsleep());
+  keepSomething();
+  const uint64_t before = c->MemoryGiveBacks();
+  EXPECT_TRUE(sleeps());
+  EXPECT_EQ(c->MemoryGiveBacks(), before) << "given back on coming to rest, not again";
+  EXPECT_GT(platform::KeptBlockBytes(), 0u);
+
+  // A jump the loader is held in the middle of: the motion ends, the loader still works.
+  *hold = true;
+  c->SelectImage(20);
+  ASSERT_GE(Settle(), 0);
+  gate->WaitForArrivals(1);
+  keepSomething();
+  ASSERT_TRUE(c->LoaderWorkPending());
+  EXPECT_TRUE(tickUntilAsleep()) << "the motion is over";
+  EXPECT_EQ(c->MemoryGiveBacks(), before) << "the loader still works";
+  EXPECT_GT(platform::KeptBlockBytes(), 0u);
+
+  *hold = false;
+  gate->Open();
+  Arrive();
+  ASSERT_TRUE(WaitUntil([&] { return !c->LoaderWorkPending(); }));
+  EXPECT_TRUE(tickUntilAsleep());
+  EXPECT_EQ(c->MemoryGiveBacks(), before + 1);
+  EXPECT_EQ(platform::KeptBlockBytes(), 0u);
+  EXPECT_FALSE(platform::LentSdlBlockInUse());
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+    EXPECT_TRUE(Entry(i).TexturesReady) << "entry " << i << " keeps what it shows";
+  }
+}
+
 // Pictures already shown stay when their files go: the entry that was selected, the one
 // selected now (its full-size decode fails) and one whose released pixels cannot come back.
 TEST_F(PictureMemoryTest, AFileThatVanishesLeavesItsPictureShown) {

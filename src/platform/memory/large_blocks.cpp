@@ -216,6 +216,12 @@ size_t ReleaseKeptBlocks() {
   return bytes;
 }
 
+size_t KeptBlockBytes() {
+  TKept& kept = Kept();
+  std::lock_guard lock(kept.mutex);
+  return kept.small.bytes + kept.large.bytes;
+}
+
 void PrepareLargeBlock(size_t bytes) {
   if (bytes == 0 || bytes > (~size_t{0} >> 2)) return;
   const size_t length = MappedLength(bytes);

@@ -44,6 +44,8 @@ size_t FreshlyMappedBlocks();
 // Gives every kept and readied block back to the system, for a program at rest that wants its
 // memory to be what it uses. Returns the bytes given back. Thread-safe.
 size_t ReleaseKeptBlocks();
+// The bytes of the blocks kept for reuse and readied ahead, now. Thread-safe.
+size_t KeptBlockBytes();
 
 // Has the kernel make the whole pages inside [block, block + bytes) present and writable, as
 // a first write would, in a few calls instead of a fault a page. Anonymous memory only; pages
@@ -121,6 +123,9 @@ void PrepareTexturePixels(int width, int height);
 
 // Whether SDL's passing surfaces have their block in use (see above); for tests.
 bool LentSdlBlockInUse();
+// Frees the block lent to SDL's passing surfaces while none holds it; the next surface makes it
+// again. Returns the bytes freed (0 when it is in use or was never made). Thread-safe.
+size_t ReleaseLentSdlBlock();
 
 // Routes SDL's own large allocations (the pixels of its textures and surfaces) through
 // MapLargeBlock; everything else goes on to the allocator SDL had. Idempotent and thread-safe;

@@ -206,6 +206,19 @@ bool LentSdlBlockInUse() {
   return gLent.lent.load(std::memory_order_acquire);
 }
 
+size_t ReleaseLentSdlBlock() {
+  // Held like a lender would hold it, so that no surface takes the block while it goes.
+  bool expected = false;
+  if (!gLent.lent.compare_exchange_strong(expected, true, std::memory_order_acquire)) return 0;
+  void* block = gLent.block.exchange(nullptr);
+  if (block) {
+    MakeWhole(block, kLargeSdlBlockBytes);
+    gFree(block);
+  }
+  gLent.lent.store(false, std::memory_order_release);
+  return block ? kLargeSdlBlockBytes : 0;
+}
+
 TSdlTexturePixels::TSdlTexturePixels() {
   ++tTexturePixels;
 }
