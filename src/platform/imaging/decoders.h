@@ -112,6 +112,17 @@ struct TCellRequest {
 bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
                       TPictureSize& own);
 
+// The opaque 0xAARRGGBB pixel a colour of straight coverage `alpha` (0..255) gives laid over
+// white, each channel rounded to the nearest. The full decode lays SDL2_image's pixels over
+// white with it, and the row decodes their rows.
+inline uint32_t FlattenedOverWhite(uint32_t r, uint32_t g, uint32_t b, uint32_t alpha) {
+  if (alpha == 0xFF) return 0xFF000000u | r << 16 | g << 8 | b;
+  const auto over = [alpha](uint32_t channel) {
+    return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
+  };
+  return 0xFF000000u | over(r) << 16 | over(g) << 8 | over(b);
+}
+
 // Decodes a PNG, BMP or GIF into `out` with SDL2_image, compositing over white. The header
 // must have passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.
 TDecodeStatus DecodeWithSdlImage(TPictureFormat format, const uint8_t* data, size_t size,
