@@ -112,6 +112,18 @@ struct TCellRequest {
 bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
                       TPictureSize& own);
 
+// Decodes a GIF's first image row by row with giflib straight into cell.width x cell.height
+// pixels, as DecodePngForCell does a PNG: each row as DecodeWithSdlImage would give it (the
+// image's own size, not the logical screen's; its transparent index white; indices beyond its
+// colour table white; without any table the screen's table size of black), resampled as
+// ResampleArea over the whole picture would. False, with `out` unchanged, for an interlaced
+// image, an image SDL2_image would read otherwise (stray bytes between blocks, a graphic
+// control block of fewer than four bytes, an LZW code size outside 2..8), a size `cell.wanted`
+// declines, and any damage giflib reports: the full decode decides then. The header must have
+// passed CheckHeaderSize.
+bool DecodeGifForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
+
 // The opaque 0xAARRGGBB pixel a colour of straight coverage `alpha` (0..255) gives laid over
 // white, each channel rounded to the nearest. The full decode lays SDL2_image's pixels over
 // white with it, and the row decodes their rows.
