@@ -124,6 +124,17 @@ bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell
 bool DecodeGifForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
                       TPictureSize& own);
 
+// Decodes an uncompressed BMP row by row straight from `data` into cell.width x cell.height
+// pixels, as DecodePngForCell does a PNG: bottom-up files read from their last row, each row
+// as DecodeWithSdlImage would give it (SDL_LoadBMP's palettes, and the alpha of a 32-bit
+// BI_RGB file only when some pixel has one). Takes BI_RGB with 1, 2, 4, 8, 24 or 32 bits and
+// BI_BITFIELDS with 32 bits in the usual byte order (with or without an alpha byte); false,
+// with `out` unchanged, for any other coding (run-length ones among them), a palette index
+// beyond the palette, rows or a palette beyond the file's end, and a size `cell.wanted`
+// declines: the full decode decides then. The header must have passed CheckHeaderSize.
+bool DecodeBmpForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
+
 // The opaque 0xAARRGGBB pixel a colour of straight coverage `alpha` (0..255) gives laid over
 // white, each channel rounded to the nearest. The full decode lays SDL2_image's pixels over
 // white with it, and the row decodes their rows.

@@ -15,7 +15,7 @@ using detail::TPictureFormat;
 constexpr const char* kUnknownFormatReason =
     "not a JPEG, PNG, GIF, BMP, WebP, TIFF, HEIF, AVIF or JPEG XL picture";
 
-// The row decode of a PNG or GIF straight into the cell: true, with `out` and `own` set,
+// The row decode of a PNG, GIF or BMP straight into the cell: true, with `out` and `own` set,
 // when it took the picture; false, with both unchanged, when the full decode is to decide.
 bool DecodeRowsForCell(TPictureFormat format, const uint8_t* data, size_t size,
                        const detail::TCellRequest& cell, TBitmap& out, TPictureSize* own) {
@@ -27,6 +27,9 @@ bool DecodeRowsForCell(TPictureFormat format, const uint8_t* data, size_t size,
       break;
     case TPictureFormat::kGif:
       decoded = detail::DecodeGifForCell(data, size, cell, out, cellOwn);
+      break;
+    case TPictureFormat::kBmp:
+      decoded = detail::DecodeBmpForCell(data, size, cell, out, cellOwn);
       break;
     default:
       break;
