@@ -146,7 +146,7 @@ bool ReadLayout(const uint8_t* data, size_t size, TBmpLayout& bmp) {
   bmp.stride = (static_cast<uint64_t>(bmp.width) * static_cast<uint64_t>(bmp.bits) + 31) / 32 * 4;
   const uint64_t rowBytes =
       (static_cast<uint64_t>(bmp.width) * static_cast<uint64_t>(bmp.bits) + 7) / 8;
-  // The loader reads the padding of 8, 24 and 32-bit rows as part of the row.
+  // The loader reads the padding of 8, 24 and 32-bit rows along with the row.
   const uint64_t lastRowBytes = bmp.bits < 8 ? rowBytes : bmp.stride;
   return bmp.pixelsAt + (static_cast<uint64_t>(bmp.height) - 1) * bmp.stride + lastRowBytes <= size;
 }

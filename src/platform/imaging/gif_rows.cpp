@@ -5,7 +5,7 @@
 //
 // What SDL2_image makes of a GIF, and so what each row must become:
 // - the first image only, at its own size: its place on the logical screen, the screen's size
-//   and its background colour play no part;
+//   and its background colour are ignored;
 // - an 8-bit surface whose 256 palette entries start white; the image's colour table (its own,
 //   else the global one) is copied over the first entries. A file without any table copies
 //   the global table's size (from the screen's flags, whether or not the table is there) of
@@ -84,7 +84,7 @@ bool ReadUpToImage(GifFileType* gif, int& transparent) {
 }
 
 // Whether SDL2_image's LZW reader and giflib's read the image data starting at `at` (its
-// sub-blocks, after the code size) alike. They agree on every well-formed stream and part on
+// sub-blocks, after the code size) alike. They agree on every well-formed stream and differ on
 // damaged ones without either failing:
 // - a code for a string not made yet (beyond the next one, which stands for the last string and
 //   its first pixel): each reader makes up a different string;
