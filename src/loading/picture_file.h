@@ -31,9 +31,10 @@ std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, in
 
 // LoadPictureFileCovering for the textures of a cell of Width x Height pixels: where the
 // picture comes at its own size and ToCell(OwnWidth, OwnHeight) says its textures are made at
-// the cell's size, a PNG is decoded row by row straight into Width x Height pixels (the ones
-// PreScaledPicture makes from its full decode) and CellSized is set; every other picture comes
-// as LoadPictureFileCovering gives it, with CellSized false. Errors as LoadPictureFile.
+// the cell's size, a PNG, GIF or BMP is decoded row by row straight into Width x Height pixels
+// (the ones PreScaledPicture makes from its full decode) and CellSized is set; every other
+// picture comes as LoadPictureFileCovering gives it, with CellSized false. Errors as
+// LoadPictureFile.
 std::unique_ptr<TBitmap> LoadPictureFileForCell(const std::string& FileName, int Width, int Height,
                                                 const std::function<bool(int, int)>& ToCell,
                                                 int& OwnWidth, int& OwnHeight, bool& CellSized);

@@ -36,8 +36,9 @@ void DecodeForCell(const TLoaderDecode& job, TLoaderPicture& result) {
   const int cw = job.full ? 0 : job.cellWidth;
   const int ch = job.full ? 0 : job.cellHeight;
   const int64_t cellArea = int64_t{job.cellWidth} * job.cellHeight;
-  // A picture whose texture is made at the cell's size: a PNG comes straight at that size,
-  // decoded by rows, the very pixels PreScaledPicture makes below from its full decode.
+  // A picture whose texture is made at the cell's size: a PNG, GIF or BMP comes straight at
+  // that size, decoded by rows, the very pixels PreScaledPicture makes below from its full
+  // decode.
   const auto toCell = [cellArea](int w, int h) {
     return PictureBelowCellThreshold(cellArea, int64_t{w} * h);
   };

@@ -112,6 +112,40 @@ struct TCellRequest {
 bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
                       TPictureSize& own);
 
+// Decodes a GIF's first image row by row with giflib straight into cell.width x cell.height
+// pixels, as DecodePngForCell does a PNG: each row as DecodeWithSdlImage would give it (the
+// image's own size, not the logical screen's; its transparent index white; indices beyond its
+// colour table white; without any table the screen's table size of black), resampled as
+// ResampleArea over the whole picture would. False, with `out` unchanged, for an interlaced
+// image, an image SDL2_image would read otherwise (stray bytes between blocks, a graphic
+// control block of fewer than four bytes, an LZW code size outside 2..8), a size `cell.wanted`
+// declines, and any damage giflib reports: the full decode decides then. The header must have
+// passed CheckHeaderSize.
+bool DecodeGifForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
+
+// Decodes an uncompressed BMP row by row straight from `data` into cell.width x cell.height
+// pixels, as DecodePngForCell does a PNG: bottom-up files read from their last row, each row
+// as DecodeWithSdlImage would give it (SDL_LoadBMP's palettes, and the alpha of a 32-bit
+// BI_RGB file only when some pixel has one). Takes BI_RGB with 1, 2, 4, 8, 24 or 32 bits and
+// BI_BITFIELDS with 32 bits in the usual byte order (with or without an alpha byte); false,
+// with `out` unchanged, for any other coding (run-length ones among them), a palette index
+// beyond the palette, rows or a palette beyond the file's end, and a size `cell.wanted`
+// declines: the full decode decides then. The header must have passed CheckHeaderSize.
+bool DecodeBmpForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
+
+// The opaque 0xAARRGGBB pixel a colour of straight coverage `alpha` (0..255) gives laid over
+// white, each channel rounded to the nearest. The full decode lays SDL2_image's pixels over
+// white with it, and the row decodes their rows.
+inline uint32_t FlattenedOverWhite(uint32_t r, uint32_t g, uint32_t b, uint32_t alpha) {
+  if (alpha == 0xFF) return 0xFF000000u | r << 16 | g << 8 | b;
+  const auto over = [alpha](uint32_t channel) {
+    return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
+  };
+  return 0xFF000000u | over(r) << 16 | over(g) << 8 | over(b);
+}
+
 // Decodes a PNG, BMP or GIF into `out` with SDL2_image, compositing over white. The header
 // must have passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.
 TDecodeStatus DecodeWithSdlImage(TPictureFormat format, const uint8_t* data, size_t size,

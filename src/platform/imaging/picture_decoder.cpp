@@ -15,6 +15,29 @@ using detail::TPictureFormat;
 constexpr const char* kUnknownFormatReason =
     "not a JPEG, PNG, GIF, BMP, WebP, TIFF, HEIF, AVIF or JPEG XL picture";
 
+// The row decode of a PNG, GIF or BMP straight into the cell: true, with `out` and `own` set,
+// when it took the picture; false, with both unchanged, when the full decode is to decide.
+bool DecodeRowsForCell(TPictureFormat format, const uint8_t* data, size_t size,
+                       const detail::TCellRequest& cell, TBitmap& out, TPictureSize* own) {
+  TPictureSize cellOwn;
+  bool decoded = false;
+  switch (format) {
+    case TPictureFormat::kPng:
+      decoded = detail::DecodePngForCell(data, size, cell, out, cellOwn);
+      break;
+    case TPictureFormat::kGif:
+      decoded = detail::DecodeGifForCell(data, size, cell, out, cellOwn);
+      break;
+    case TPictureFormat::kBmp:
+      decoded = detail::DecodeBmpForCell(data, size, cell, out, cellOwn);
+      break;
+    default:
+      break;
+  }
+  if (decoded && own) *own = cellOwn;
+  return decoded;
+}
+
 TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
                                std::optional<detail::TCoverSize> cover,
                                const detail::TCellRequest* cell, bool* cellSized, TBitmap& out,
@@ -37,10 +60,7 @@ TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
       if (!detail::CheckHeaderSize(format, data, size, reason)) {
         return TDecodeStatus::kCannotDecode;
       }
-      TPictureSize cellOwn;
-      if (cell && format == TPictureFormat::kPng &&
-          detail::DecodePngForCell(data, size, *cell, out, cellOwn)) {
-        if (own) *own = cellOwn;
+      if (cell && DecodeRowsForCell(format, data, size, *cell, out, own)) {
         *cellSized = true;
         return TDecodeStatus::kDecoded;
       }

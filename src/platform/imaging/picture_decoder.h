@@ -1,6 +1,7 @@
 // Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG, BMP and GIF through
-// SDL2_image (a PNG for a cell through libpng, row by row); WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through libheif,
-// JPEG XL through libjxl.
+// SDL2_image (for a cell row by row: a PNG through libpng, a GIF through giflib, a BMP straight
+// from its bytes); WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through
+// libheif, JPEG XL through libjxl.
 #pragma once
 
 #include <cstddef>
@@ -90,11 +91,12 @@ using TCellWanted = std::function<bool(TPictureSize own)>;
 
 // DecodePictureFileCovering(path, width, height) for a picture whose texture may be made at
 // exactly width x height (the cell's size, stretched to it whatever the picture's shape): a
-// PNG whose own size `wanted` takes is decoded row by row straight into width x height pixels,
-// the very ones ResampleArea makes from its full decode, and `cellSized` is set; no more than
-// a few rows of the full picture are held meanwhile. Every other file (and a PNG that cannot
-// be decoded by rows exactly: interlaced, turned by its eXIf chunk, some transparent colours)
-// decodes as DecodePictureFileCovering does, with `cellSized` false.
+// PNG, GIF or BMP whose own size `wanted` takes is decoded row by row straight into width x
+// height pixels, the very ones ResampleArea makes from its full decode, and `cellSized` is set;
+// no more than a few rows of the full picture are held meanwhile. Every other file (and one of
+// these that cannot be decoded by rows exactly: an interlaced PNG or GIF, a PNG turned by its
+// eXIf chunk, some transparent colours, a run-length BMP, a damaged file) decodes as
+// DecodePictureFileCovering does, with `cellSized` false.
 TDecodeStatus DecodePictureFileForCell(const std::string& path, int width, int height,
                                        const TCellWanted& wanted, TBitmap& out, bool& cellSized,
                                        std::string* reason = nullptr, TPictureSize* own = nullptr);

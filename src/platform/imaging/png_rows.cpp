@@ -60,16 +60,6 @@ struct TPngRows {
   TRowResampler* resampler = nullptr;
 };
 
-// A colour channel with coverage `alpha` laid over white, as the full decode does it.
-inline uint32_t OverWhite(uint32_t channel, uint32_t alpha) {
-  return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
-}
-
-inline uint32_t Flattened(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  if (a == 0xFF) return 0xFF000000u | r << 16 | g << 8 | b;
-  return 0xFF000000u | OverWhite(r, a) << 16 | OverWhite(g, a) << 8 | OverWhite(b, a);
-}
-
 // Turns the samples of one row into pixels; false when a palette index lies beyond the palette.
 bool ConvertRow(const TPngRows& r) {
   const uint8_t* s = r.samples;
@@ -80,7 +70,7 @@ bool ConvertRow(const TPngRows& r) {
       for (png_uint_32 x = 0; x < w; ++x) p[x] = 0xFF000000u | uint32_t{s[x]} * 0x010101u;
       break;
     case TRowKind::kGreyAlpha:
-      for (png_uint_32 x = 0; x < w; ++x, s += 2) p[x] = Flattened(s[0], s[0], s[0], s[1]);
+      for (png_uint_32 x = 0; x < w; ++x, s += 2) p[x] = FlattenedOverWhite(s[0], s[0], s[0], s[1]);
       break;
     case TRowKind::kRgb:
       for (png_uint_32 x = 0; x < w; ++x, s += 3) {
@@ -96,7 +86,7 @@ bool ConvertRow(const TPngRows& r) {
       }
       break;
     case TRowKind::kRgba:
-      for (png_uint_32 x = 0; x < w; ++x, s += 4) p[x] = Flattened(s[0], s[1], s[2], s[3]);
+      for (png_uint_32 x = 0; x < w; ++x, s += 4) p[x] = FlattenedOverWhite(s[0], s[1], s[2], s[3]);
       break;
     case TRowKind::kPalette:
       for (png_uint_32 x = 0; x < w; ++x) {
@@ -227,8 +217,8 @@ bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell
         }
       }
       for (int i = 0; i < count; ++i) {
-        palette[static_cast<size_t>(i)] =
-            Flattened(colours[i].red, colours[i].green, colours[i].blue, alpha[static_cast<size_t>(i)]);
+        palette[static_cast<size_t>(i)] = FlattenedOverWhite(
+            colours[i].red, colours[i].green, colours[i].blue, alpha[static_cast<size_t>(i)]);
       }
       r.kind = TRowKind::kPalette;
       r.palette = palette.data();

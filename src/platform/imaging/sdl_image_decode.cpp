@@ -80,11 +80,6 @@ Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
   return Surface(surface);
 }
 
-// A colour channel with coverage `alpha` (0..255) laid over white.
-uint32_t OverWhite(uint32_t channel, uint32_t alpha) {
-  return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
-}
-
 // Copies 0xAARRGGBB rows into `out` (already of the same size), making every pixel opaque.
 void CopyOverWhite(const SDL_Surface& argb, TBitmap& out) {
   const auto* source = static_cast<const uint8_t*>(argb.pixels);
@@ -96,8 +91,7 @@ void CopyOverWhite(const SDL_Surface& argb, TBitmap& out) {
       const uint32_t pixel = to[x];
       const uint32_t alpha = pixel >> 24;
       if (alpha == 0xFF) continue;
-      to[x] = 0xFF000000u | OverWhite(pixel >> 16 & 0xFF, alpha) << 16 |
-              OverWhite(pixel >> 8 & 0xFF, alpha) << 8 | OverWhite(pixel & 0xFF, alpha);
+      to[x] = FlattenedOverWhite(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, alpha);
     }
   }
 }
