@@ -205,8 +205,8 @@ TEST(GifRows, FilesItCannotReadAlikeAreLeftToTheFullDecode) {
 
 // Every prefix of a GIF, and the GIF with each byte changed: whatever the row decode takes it
 // decodes to the full decode's pixels shrunk to the cell, and whatever it refuses leaves `out`
-// as it was. The full decode runs only on the files the row decode takes: SDL2_image's own
-// reader is not safe on every damaged GIF (some crash it).
+// as it was. The full decode runs here only on the files the row decode takes; what it makes of
+// the others is gif_decode_test's.
 TEST(GifRows, CutAndDamagedFilesDecodeAsTheFullDecodeOrNotAtAll) {
   const std::string gif = WriteGif({TTables::kOwn, 3, {4}, false, true}, 9, 7);
   ASSERT_FALSE(gif.empty());

@@ -113,14 +113,12 @@ bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell
                       TPictureSize& own);
 
 // Decodes a GIF's first image row by row with giflib straight into cell.width x cell.height
-// pixels, as DecodePngForCell does a PNG: each row as DecodeWithSdlImage would give it (the
-// image's own size, not the logical screen's; its transparent index white; indices beyond its
-// colour table white; without any table the screen's table size of black), resampled as
+// pixels, as DecodePngForCell does a PNG: each row as DecodeGif gives it, resampled as
 // ResampleArea over the whole picture would. False, with `out` unchanged, for an interlaced
-// image, an image SDL2_image would read otherwise (stray bytes between blocks, a graphic
-// control block of fewer than four bytes, an LZW code size outside 2..8), a size `cell.wanted`
-// declines, and any damage giflib reports: the full decode decides then. The header must have
-// passed CheckHeaderSize.
+// image, an image SDL2_image's loader read otherwise than giflib (stray bytes between blocks, a
+// graphic control block of fewer than four bytes, an LZW code size outside 2..8, codes the two
+// readers make up different pixels for), a size `cell.wanted` declines, and any damage giflib
+// reports: the full decode decides then. The header must have passed CheckHeaderSize.
 bool DecodeGifForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
                       TPictureSize& own);
 
@@ -146,8 +144,17 @@ inline uint32_t FlattenedOverWhite(uint32_t r, uint32_t g, uint32_t b, uint32_t 
   return 0xFF000000u | over(r) << 16 | over(g) << 8 | over(b);
 }
 
-// Decodes a PNG, BMP or GIF into `out` with SDL2_image, compositing over white. The header
-// must have passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.
+// Decodes a GIF's first image in full into `out` with giflib (gif_decode.cpp): the image at its
+// own size, each palette index as SDL2_image's loader and our conversion over white gave it (the
+// image's own colour table, else the global one; indices beyond it white; its transparent index
+// white), interlaced rows placed by their passes. Pixel data that is damaged or cut short gives
+// the rows read before, the rest in the colour of index 0. On failure (no image, a version other
+// than 87a or 89a, blocks giflib refuses, a size beyond the limits) `out` is 0x0 and `reason`
+// says why. The header must have passed CheckHeaderSize.
+TDecodeStatus DecodeGif(const uint8_t* data, size_t size, TBitmap& out, std::string& reason);
+
+// Decodes a PNG or BMP into `out` with SDL2_image, compositing over white. The header must have
+// passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.
 TDecodeStatus DecodeWithSdlImage(TPictureFormat format, const uint8_t* data, size_t size,
                                  TBitmap& out, std::string& reason);
 

@@ -1,6 +1,6 @@
 // Recognising a format by its magic number (or, for HEIF and AVIF, the brands of the file type
-// box), and reading the pixel size a PNG, GIF or BMP header claims before SDL2_image (which has no
-// limits of its own) allocates anything for it.
+// box), and reading the pixel size a PNG, GIF or BMP header claims before SDL2_image or giflib
+// (which have no limits of their own) allocates anything for it.
 
 #include <algorithm>
 #include <cstring>

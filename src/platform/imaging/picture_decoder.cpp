@@ -64,7 +64,11 @@ TDecodeStatus DecodeKnownBytes(const uint8_t* data, size_t size,
         *cellSized = true;
         return TDecodeStatus::kDecoded;
       }
-      const TDecodeStatus status = detail::DecodeWithSdlImage(format, data, size, out, reason);
+      // giflib decodes GIFs: SDL2_image's GIF loader crashes on some damaged pixel data.
+      const TDecodeStatus status =
+          format == TPictureFormat::kGif
+              ? detail::DecodeGif(data, size, out, reason)
+              : detail::DecodeWithSdlImage(format, data, size, out, reason);
       // A PNG may carry the camera's orientation in its eXIf chunk.
       if (status == TDecodeStatus::kDecoded && format == TPictureFormat::kPng &&
           !detail::ApplyOrientation(out, detail::ReadPngOrientation(data, size))) {

@@ -1,6 +1,6 @@
-// Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG, BMP and GIF through
-// SDL2_image (for a cell row by row: a PNG through libpng, a GIF through giflib, a BMP straight
-// from its bytes); WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through
+// Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG and BMP through SDL2_image
+// (for a cell row by row: a PNG through libpng, a BMP straight from its bytes); GIF through
+// giflib, in full or for a cell row by row; WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through
 // libheif, JPEG XL through libjxl.
 #pragma once
 

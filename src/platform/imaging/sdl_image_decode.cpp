@@ -1,4 +1,5 @@
-// PNG, BMP and GIF decoding with SDL2_image, from memory, composited over white.
+// PNG and BMP decoding with SDL2_image, from memory, composited over white. GIFs are giflib's
+// (gif_decode.cpp).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -47,7 +48,7 @@ std::string SdlError(const char* what) {
 }
 
 // Loads with the loader of the given format only; SDL2_image's own guessing is never used.
-// Each loader reads just the first picture (for a GIF its first frame).
+// Each loader reads just the first picture.
 Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
   ReleaseSdlStateAtThreadExit();
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));  // size <= 256 MiB
@@ -63,8 +64,6 @@ Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
         surface = IMG_LoadBMP_RW(source);
         break;
       case TPictureFormat::kGif:
-        surface = IMG_LoadGIF_RW(source);
-        break;
       case TPictureFormat::kJpeg:
       case TPictureFormat::kWebp:
       case TPictureFormat::kTiff:
@@ -107,7 +106,7 @@ TDecodeStatus DecodeWithSdlImage(TPictureFormat format, const uint8_t* data, siz
     return TDecodeStatus::kCannotDecode;
   }
   // Whatever the loader produced (palette, 24-bit, RGBA), as 0xAARRGGBB words; a colour key
-  // (a GIF's transparent colour) becomes alpha 0.
+  // becomes alpha 0.
   const Surface argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   loaded.reset();
   if (!argb) {
