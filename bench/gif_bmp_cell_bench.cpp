@@ -1,13 +1,14 @@
 // A 12-megapixel GIF and BMP (4000 x 3000, 8-bit, photo-like) made into the pixels of a 300 x 200
-// cell: decoded in full through SDL2_image and shrunk (PreScaledPicture), against decoded row by
-// row (giflib for the GIF, the file's own rows for the BMP) straight into the cell. Both give
-// the same pixels; the second never holds the full picture.
+// cell: decoded in full (giflib for the GIF, SDL2_image for the BMP) and shrunk
+// (PreScaledPicture), against decoded row by row (giflib for the GIF, the file's own rows for the
+// BMP) straight into the cell. Both give the same pixels; the second never holds the full
+// picture.
 //
 // Counter: peak_growth_MiB, how far the resident size rose above the one before the first
 // iteration (its peak, VmHWM, reset through /proc/self/clear_refs; -1 where that is refused),
 // with the memory freed before handed back to the system first.
-// The full decode holds SDL2_image's 8-bit surface, its ARGB copy and our bitmap, about 100 MiB;
-// the row decode holds the cell and a row or two.
+// The full decode holds our bitmap, about 46 MiB, and for the BMP SDL2_image's 8-bit surface and
+// its ARGB copy besides (about 100 MiB in all); the row decode holds the cell and a row or two.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
