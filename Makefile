@@ -7,7 +7,8 @@
 #   make test     build (warnings as errors) and run the tests, then the threaded ones
 #                 under ThreadSanitizer and all of them under AddressSanitizer and
 #                 UndefinedBehaviorSanitizer
-#   make test-sanitize   only the last step: the whole suite under ASan + UBSan
+#   make test-sanitize   only the last step: the whole suite under ASan + UBSan, and the
+#                 viewer's ways out with a viewer built with them
 #   make fuzz     build the libFuzzer targets and run each FUZZ_SECONDS (default 60)
 #   make bench    build and run the benchmarks
 #   make docs     the reference of the control (Doxygen) in build/docs/html; fails on any
@@ -107,10 +108,15 @@ test-sanitize: deps
 	  cmake -S . -B "$(ASAN_DIR)" -DPICTOREEL_SANITIZE=$(SANITIZERS) -DPICTOREEL_BENCH=OFF \
 	    -DPICTOREEL_WERROR=ON >/dev/null; \
 	fi
-	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(ASAN_DIR)" -j$(JOBS) --target pictoreel_tests
+	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build "$(ASAN_DIR)" -j$(JOBS) \
+	  --target pictoreel_tests pictoreel
 	ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1" \
 	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" PICTOREEL_QUIET=1 \
 	  "$(ASAN_DIR)/bin/pictoreel_tests" --gtest_brief=1
+	ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0" \
+	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	EXIT_CHECK_PRELOAD="$$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -1)" \
+	  tests/e2e/exit_e2e.sh "$(ASAN_DIR)/bin/pictoreel"
 
 # libFuzzer targets, built with clang under ASan + UBSan in build-fuzz/; each runs
 # FUZZ_SECONDS from a seed corpus written at run time (see fuzz/README.md).

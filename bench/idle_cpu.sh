@@ -7,7 +7,9 @@
 #
 # SECONDS defaults to 10, SETTLE (the seconds given to start, load and come to rest) to 8.
 # Without a DISPLAY an Xvfb of its own runs on :99. Prints cpu_pct (percent of one core),
-# cpu_s and wakeups_per_s (voluntary and involuntary context switches of every thread).
+# cpu_s, wakeups_per_s (voluntary and involuntary context switches of every thread), and the
+# process's resident memory at rest at the end of the span (rest_rss_mib) and its peak so far
+# (peak_rss_mib).
 set -euo pipefail
 
 viewer=${1:?usage: idle_cpu.sh VIEWER [SECONDS] [SETTLE] [viewer arguments...]}
@@ -48,8 +50,11 @@ hz=$(getconf CLK_TCK)
 t0=$(cpu_ticks); s0=$(switches); start=$(date +%s.%N)
 sleep "$span"
 t1=$(cpu_ticks); s1=$(switches); end=$(date +%s.%N)
+rss=$(awk '/^VmRSS/ {print $2}' "/proc/$viewer_pid/status")
+hwm=$(awk '/^VmHWM/ {print $2}' "/proc/$viewer_pid/status")
 awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v a="$start" -v b="$end" -v hz="$hz" \
+  -v rss="$rss" -v hwm="$hwm" \
   'BEGIN {
      wall = b - a; cpu = (t1 - t0) / hz;
-     printf "span_s=%.1f cpu_s=%.3f cpu_pct=%.3f wakeups_per_s=%.1f\n", wall, cpu, 100 * cpu / wall, (s1 - s0) / wall
+     printf "span_s=%.1f cpu_s=%.3f cpu_pct=%.3f wakeups_per_s=%.1f rest_rss_mib=%.1f peak_rss_mib=%.1f\n", wall, cpu, 100 * cpu / wall, (s1 - s0) / wall, rss / 1024, hwm / 1024
    }'

@@ -6,6 +6,8 @@
 #   browse12mp   COUNT (default 100) photos of 12 megapixels, browsed one Right at a time to
 #                the last, waiting for every decode (the full-size one included) at each step
 #   loadall      200 pictures of 1920 x 1080 under ilLoadAll, every one decoded and drawn
+#   jump         COUNT (default 10000) JPEGs of 400 x 300: End, then Home, waiting for the
+#                loader and letting each slide come to rest
 #
 # The pictures are written at run time into a temporary folder (one picture per case, copied:
 # the decoder reads each file all the same).
@@ -97,6 +99,19 @@ folder $work/loadall/*.jpg
 start
 loader
 tick 5" ;;
+    jump)
+      folder jump "${COUNT:-10000}" 400 300
+      run jump "size 1280 720
+host
+folder $work/jump/*.jpg
+start
+loader
+key End
+loader
+tick 300
+key Home
+loader
+tick 300" ;;
     *) echo "unknown case $case" >&2; exit 2 ;;
   esac
 done

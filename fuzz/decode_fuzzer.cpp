@@ -1,7 +1,7 @@
 // Fuzz target: picture files through the loader's own entry point, LoadPictureFile, so every
 // input passes the format sniffing, the header checks, the size limits and the decoder of its
-// format (TurboJPEG for JPEG, SDL2_image for PNG, GIF and BMP, libwebp, libtiff, libheif and
-// libjxl for WebP, TIFF, HEIF and AVIF, JPEG XL), exactly as a file in a folder.
+// format (TurboJPEG for JPEG, SDL2_image for PNG and BMP, giflib for GIF, libwebp, libtiff,
+// libheif and libjxl for WebP, TIFF, HEIF and AVIF, JPEG XL), exactly as a file in a folder.
 //
 // Besides the sanitizers, the target checks what the decoder promises: a decoded picture has a
 // size within the limits and only opaque pixels, a failure raises EInvalidGraphic and nothing

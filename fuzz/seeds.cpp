@@ -2,7 +2,8 @@
 //   fuzz_seeds OUT
 // decode: a small picture of every format and variant (fuzz_pictures.h), and of WebP (still,
 // animated, with an EXIF chunk), TIFF, HEIF, AVIF, JPEG XL and PNG with eXIf written by their
-// own libraries (support/format_writers.h). script: driver scripts over the pictures of
+// own libraries (support/format_writers.h), and damaged files that once crashed a decoder
+// (DamagedPictures). script: driver scripts over the pictures of
 // fuzz_pictures.h that reach every command; fuzz/run.sh adds the scripts of docs/.
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "fuzz_pictures.h"
 #include "support/format_writers.h"
+#include "support/gif_files.h"
 
 // x265, which encodes the HEIF seed for libheif, keeps a few small allocations of its own to the
 // end of the process; LeakSanitizer is told so, and nothing else is left out.
@@ -48,6 +50,16 @@ std::vector<std::pair<std::string, std::string>> PhotoFormatPictures() {
       {"p.jxl", formatpics::Jxl(stored, 6)},
       {"q.png", formatpics::PngWithExif(png, 6)},
   };
+}
+
+// Files that crashed a decoder, decode seeds only (the scripts' folder stays undamaged): a 9 x 7
+// GIF written by giflib whose first byte of pixel data (byte 99) is changed, which crashed
+// SDL2_image's GIF loader.
+std::vector<std::pair<std::string, std::string>> DamagedPictures() {
+  std::string gif = giffiles::WriteGif({giffiles::TTables::kOwn, 3, {4}, false, true}, 9, 7);
+  if (gif.size() <= 99) return {{"damaged-first-code.gif", ""}};
+  gif[99] = static_cast<char>(gif[99] ^ 0x01);
+  return {{"damaged-first-code.gif", gif}};
 }
 
 const std::vector<std::pair<std::string, std::string>>& Scripts() {
@@ -111,6 +123,9 @@ int main(int argc, char** argv) {
     ok = !bytes.empty() && WriteFile(out / "decode" / name, bytes) && ok;
   }
   for (const auto& [name, bytes] : PhotoFormatPictures()) {
+    ok = !bytes.empty() && WriteFile(out / "decode" / name, bytes) && ok;
+  }
+  for (const auto& [name, bytes] : DamagedPictures()) {
     ok = !bytes.empty() && WriteFile(out / "decode" / name, bytes) && ok;
   }
   for (const auto& [name, text] : Scripts()) ok = WriteFile(out / "script" / name, text) && ok;

@@ -12,7 +12,7 @@ PACKAGES=(
   build-essential g++ make cmake pkg-config
   # libraries the program links against
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev libturbojpeg0-dev
-  libexif-dev libx11-dev
+  libexif-dev libx11-dev libpng-dev libgif-dev
   # the newer photo formats: WebP, TIFF, HEIF/HEIC and AVIF (libheif brings libde265 for HEVC,
   # dav1d and aom for AV1, x265 for its HEVC encoder), JPEG XL
   libwebp-dev libtiff-dev libheif-dev libjxl-dev

@@ -41,6 +41,7 @@ void TPictoreelAnimation::AdvanceFrameState(bool StepState) {
       e.GlowAlpha = 0;
     }
   }
+  if (StepState && BudgetCheckDue) EnforceMemoryBudget();
   RecordBounds();
 }
 

@@ -36,6 +36,7 @@ void TPictoreel::Reinitialize() {
   ReleaseResources(false);
   // Each stage resets what a start over resets of its own state.
   for (int i = 0; i < FImages->Count(); ++i) FImages->Items(i).ResetForRestart();
+  ++MotionGeneration;
   ResetSelection();
   DeviceReady = false;
   ConeParameter = 0;

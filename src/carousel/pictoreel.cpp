@@ -7,6 +7,7 @@
 
 #include "model/property_ranges.h"
 #include "platform/app/application.h"
+#include "platform/memory/give_back.h"
 
 TPictoreel::TPictoreel(TComponent* owner) : TPictoreelInput(owner) {
   SetBounds(Left(), Top(), 640, 480);
@@ -305,6 +306,18 @@ bool TPictoreel::IdleTickIsVoid() {
   if (IsDestroying()) return true;
   if (typeid(*this) != typeid(TPictoreel)) return false;
   // A tick draws a frame that waited for the display's next refresh.
-  if (FramePending) return false;
-  return TickChangesNothing();
+  if (FramePending || !TickChangesNothing()) {
+    memoryGivenBack_ = false;
+    return false;
+  }
+  // At rest, and the timer is about to sleep: once the loader has nothing left to do, the
+  // blocks and heap pages kept for the next picture go back, so that what the carousel holds
+  // at rest is what its pictures need. The loader's last delivery wakes the run loop, which asks
+  // again.
+  if (!memoryGivenBack_ && !LoaderWorkPending()) {
+    memoryGivenBack_ = true;
+    ++memoryGiveBacks_;
+    platform::GiveBackCachedMemory();
+  }
+  return true;
 }

@@ -125,6 +125,9 @@ class TPictoreel : public TPictoreelInput {
 
   // --- dialog codes -----------------------------------------------------------------------------
   /// @cond internal
+  // How often the carousel came to rest with nothing to load and gave the memory kept for
+  // speed back to the system (platform::GiveBackCachedMemory); for tests and statistics.
+  uint64_t MemoryGiveBacks() const { return memoryGiveBacks_; }
   // Keys wanted in dialog navigation: arrows and all keys while TabStop is on.
   uint32_t WantedDialogKeys() override;
   // The background counts as erased without painting, so frames never flicker.
@@ -142,5 +145,8 @@ class TPictoreel : public TPictoreelInput {
   // The idle test of the arrangement timers: a tick would change nothing. A subclass may act
   // in the event raisers an idle tick calls, so only the control itself lets its timer sleep.
   bool IdleTickIsVoid();
+  // Whether the memory kept for speed went back since the carousel last moved.
+  bool memoryGivenBack_ = false;
+  uint64_t memoryGiveBacks_ = 0;
   /// @endcond
 };

@@ -24,12 +24,27 @@ void TPictoreelGeometry::UpdatePivot(TPictoreelImage& Image) {
 }
 
 void TPictoreelGeometry::RecordBounds() {
-  for (int i = 0; i < FImages->Count(); ++i) {
-    TPictoreelImage& e = FImages->Items(i);
+  const auto record = [&](TPictoreelImage& e) {
     const double px = e.PivotX, py = e.PivotY;
     e.Bounds.left = numbers::NearestF(px + (e.PosX - px * e.ScaleX));
     e.Bounds.top = numbers::NearestF(py + (e.PosY - py * e.ScaleY));
     e.Bounds.width = numbers::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
     e.Bounds.height = numbers::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
+    ++BoundsRecorded;
+  };
+  TSettledEntries& k = Settled;
+  if (!k.valid || !k.boundsRecorded || !(k.inputs == StepInputs())) {
+    for (int i = 0; i < FImages->Count(); ++i) record(FImages->Items(i));
+    k.newlySettled.clear();
+    k.boundsRecorded = k.valid && k.inputs == StepInputs();
+    return;
   }
+  // An entry known to rest keeps the rectangle recorded once it came to rest; the window's
+  // entries (their pivots move with the frame) and the moving ones are recorded anew.
+  for (int i = k.inputs.visibleStart; i < k.inputs.visibleEnd; ++i) record(FImages->Items(i));
+  for (const int i : k.moving) {
+    if (i < k.inputs.visibleStart || i >= k.inputs.visibleEnd) record(FImages->Items(i));
+  }
+  for (const int i : k.newlySettled) record(FImages->Items(i));
+  k.newlySettled.clear();
 }

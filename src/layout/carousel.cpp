@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "layout/layout.h"
+#include "layout/step_state.h"
 
 void TPictoreelLayout::LayoutCarousel(int Index) {
   LayoutPrologue(Index);
@@ -96,13 +97,36 @@ void TPictoreelLayout::StepCarouselPicture(TPictoreelImage& e) {
 
 void TPictoreelLayout::StepCarousel() {
   const int count = FImages->Count();
-  int arrived = 0;
-  for (int i = 0; i < count; ++i) {
+  RefreshSettledEntries();
+  TSettledEntries& k = Settled;
+  // An entry outside the window that its steps leave exactly as they found it is a fixed
+  // point of them: with the same inputs (RefreshSettledEntries) every later tick leaves it so
+  // too, and it is not stepped again. Nothing rests while a zoom or flip moves the targets.
+  const bool mayRest = ZoomAtRest && FlipAtRest;
+  const auto effects = [](const TPictoreelImage& e) {
+    return e.ZoomingIn || e.ZoomingOut || e.FlippingToAlternate || e.FlippingBack;
+  };
+  int arrived = count - static_cast<int>(k.moving.size()) - k.notArrived;
+  size_t kept = 0;
+  for (const int i : k.moving) {
     TPictoreelImage& e = FImages->Items(i);
+    const bool tryRest =
+        mayRest && (i < k.inputs.visibleStart || i >= k.inputs.visibleEnd) && !effects(e);
+    TPictureStepState before{};
+    if (tryRest) before = TPictureStepState::Of(e);
+    ++EntryStepsTaken;
     StepCarouselPicture(e);
     StepImageEffects(e);
-    if (!e.BecomingSelected && e.SlideArrived) ++arrived;
+    const bool arrives = !e.BecomingSelected && e.SlideArrived;
+    if (arrives) ++arrived;
+    if (tryRest && !effects(e) && before.Same(TPictureStepState::Of(e))) {
+      k.newlySettled.push_back(i);
+      if (!arrives) ++k.notArrived;
+    } else {
+      k.moving[kept++] = i;
+    }
   }
+  k.moving.resize(kept);
   SettleEffects();
   if (arrived == count) AtRest = true;
 }

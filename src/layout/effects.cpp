@@ -38,10 +38,15 @@ void TPictoreelLayout::SettleEffects() {
   // A zoom or flip that nobody runs any more leaves nothing to draw: without this
   // the control would keep drawing after a picture arrives from the loader.
   bool zooming = false, flipping = false;
-  for (int i = 0; i < FImages->Count(); ++i) {
-    const TPictoreelImage& e = FImages->Items(i);
+  const auto look = [&](const TPictoreelImage& e) {
     zooming = zooming || e.ZoomingIn || e.ZoomingOut;
     flipping = flipping || e.FlippingToAlternate || e.FlippingBack;
+  };
+  // Entries known to rest neither zoom nor flip (see StepCarousel).
+  if (Settled.valid && Settled.inputs == StepInputs()) {
+    for (const int i : Settled.moving) look(FImages->Items(i));
+  } else {
+    for (int i = 0; i < FImages->Count(); ++i) look(FImages->Items(i));
   }
   if (!zooming) ZoomAtRest = true;
   if (!flipping) FlipAtRest = true;

@@ -94,6 +94,9 @@ class TPictoreelLayout : public TPictoreelLoading {
   // True when the carousel's next step brings it to rest with nothing else to draw: that
   // step's own changes are never drawn.
   bool NextCarouselStepRests();
+  // Settled (model.h) made to hold for the inputs of now: when what an entry's step reads
+  // changed, every entry counts as moving again.
+  void RefreshSettledEntries();
   // Whether the selected picture's glow has faded in (or can never show).
   bool GlowSettled();
   // Whether the glow shows around the picture: a flat, unturned picture at rest, marked for it.

@@ -7,72 +7,27 @@
 #include <cstring>
 
 #include "layout/layout.h"
+#include "layout/step_state.h"
 
-namespace {
 
-// What the carousel tick's steps of one picture write.
-struct TPictureStepState {
-  float PosX, ScaleX, ScaleY;
-  bool SlideArrived, BecomingSelected, UnskewDone, SelectedScaleDone, NormalScaleDone;
-  bool TurningLeft, TurningRight, SkewLeftDone, SkewRightDone;
-  bool quadAllocated;
-  QuadVertex quad[kQuadVertices];
-
-  static TPictureStepState Of(const TPictoreelImage& e) {
-    TPictureStepState s{e.PosX,
-                        e.ScaleX,
-                        e.ScaleY,
-                        e.SlideArrived,
-                        e.BecomingSelected,
-                        e.UnskewDone,
-                        e.SelectedScaleDone,
-                        e.NormalScaleDone,
-                        e.TurningLeft,
-                        e.TurningRight,
-                        e.SkewLeftDone,
-                        e.SkewRightDone,
-                        e.Vertices.PictureQuad.Allocated(),
-                        {}};
-    const auto& q = e.Vertices.PictureQuad;
-    for (size_t k = 0; k < std::size(s.quad); ++k) s.quad[k] = q[k];
-    return s;
+void TPictoreelLayout::RefreshSettledEntries() {
+  TSettledEntries& k = Settled;
+  const TStepInputs now = StepInputs();
+  if (k.valid && k.inputs == now) return;
+  // Something an entry's step reads changed: every entry is stepped again until it rests.
+  k.valid = now.mode == amCarousel;
+  k.inputs = now;
+  k.moving.clear();
+  k.newlySettled.clear();
+  k.notArrived = 0;
+  k.boundsRecorded = false;
+  if (!k.valid) {
+    k.moving.shrink_to_fit();
+    return;
   }
-
-  void RestoreInto(TPictoreelImage& e) const {
-    e.PosX = PosX;
-    e.ScaleX = ScaleX;
-    e.ScaleY = ScaleY;
-    e.SlideArrived = SlideArrived;
-    e.BecomingSelected = BecomingSelected;
-    e.UnskewDone = UnskewDone;
-    e.SelectedScaleDone = SelectedScaleDone;
-    e.NormalScaleDone = NormalScaleDone;
-    e.TurningLeft = TurningLeft;
-    e.TurningRight = TurningRight;
-    e.SkewLeftDone = SkewLeftDone;
-    e.SkewRightDone = SkewRightDone;
-    if (!quadAllocated) {
-      e.Vertices.PictureQuad.Release();
-    } else {
-      for (size_t k = 0; k < std::size(quad); ++k) e.Vertices.PictureQuad[k] = quad[k];
-    }
-  }
-
-  // Bit for bit: a value that changes by its last bit is a change.
-  bool Same(const TPictureStepState& o) const {
-    const auto bits = [](const auto& a, const auto& b) {
-      return std::memcmp(&a, &b, sizeof a) == 0;
-    };
-    return bits(PosX, o.PosX) && bits(ScaleX, o.ScaleX) && bits(ScaleY, o.ScaleY) &&
-           SlideArrived == o.SlideArrived && BecomingSelected == o.BecomingSelected &&
-           UnskewDone == o.UnskewDone && SelectedScaleDone == o.SelectedScaleDone &&
-           NormalScaleDone == o.NormalScaleDone && TurningLeft == o.TurningLeft &&
-           TurningRight == o.TurningRight && SkewLeftDone == o.SkewLeftDone &&
-           SkewRightDone == o.SkewRightDone && std::memcmp(quad, o.quad, sizeof quad) == 0;
-  }
-};
-
-}  // namespace
+  k.moving.reserve(static_cast<size_t>(now.count));
+  for (int i = 0; i < now.count; ++i) k.moving.push_back(i);
+}
 
 bool TPictoreelLayout::TickChangesNothing() {
   if (IsDestroying()) return true;
@@ -86,13 +41,16 @@ bool TPictoreelLayout::TickChangesNothing() {
   if (Device && Failed(Device->TestCooperativeLevel())) return false;
   // A tick hands the loader work when the window in view moved without telling it.
   if (LoaderWindowMoved()) return false;
-  for (int i = 0; i < FImages->Count(); ++i) {
+  // Entries known to rest change nothing; the others are tried.
+  RefreshSettledEntries();
+  for (const int i : Settled.moving) {
     TPictoreelImage& e = FImages->Items(i);
     if (e.ZoomingIn || e.ZoomingOut || e.FlippingToAlternate || e.FlippingBack) return false;
     // The picture's steps are tried and undone: a corner creeping onto its target by its
     // last bits, or a transition that goes on stepping values already in place, is told
     // apart from one that changes nothing.
     const TPictureStepState before = TPictureStepState::Of(e);
+    ++EntryStepsTaken;
     StepCarouselPicture(e);
     const TPictureStepState after = TPictureStepState::Of(e);
     before.RestoreInto(e);
@@ -105,14 +63,18 @@ bool TPictoreelLayout::NextCarouselStepRests() {
   if (IsDestroying() || FAnimationMode != amCarousel) return false;
   // Only a step that ends at rest with nothing else moving leaves its own changes undrawn.
   if (!ZoomAtRest || !FlipAtRest || !GlowSettled()) return false;
-  for (int i = 0; i < FImages->Count(); ++i) {
+  // Entries known to rest neither zoom nor flip, and their step keeps them as they are.
+  RefreshSettledEntries();
+  if (Settled.notArrived > 0) return false;
+  for (const int i : Settled.moving) {
     TPictoreelImage& e = FImages->Items(i);
     if (e.ZoomingIn || e.ZoomingOut || e.FlippingToAlternate || e.FlippingBack) return false;
   }
   // Each picture's step is tried and undone, until one would not arrive.
-  for (int i = 0; i < FImages->Count(); ++i) {
+  for (const int i : Settled.moving) {
     TPictoreelImage& e = FImages->Items(i);
     const TPictureStepState before = TPictureStepState::Of(e);
+    ++EntryStepsTaken;
     StepCarouselPicture(e);
     const bool arrives = !e.BecomingSelected && e.SlideArrived;
     before.RestoreInto(e);

@@ -41,6 +41,8 @@ void TPictoreelLayout::PrepareVisibleImages() {
   AtRest = true;
   if (FImageLoading == ilLoadOnDemandAndRelease || FImageLoading == ilLoadOnDemand) {
     LoadVisibleImages();
+  } else {
+    RemakeBudgetReleasedTextures();
   }
   AtRest = false;
 }
@@ -80,6 +82,8 @@ void TPictoreelLayout::StopAnimationTimers() {
 
 void TPictoreelLayout::LayoutPrologue(int Index) {
   AtRest = false;
+  // Every entry gets new targets: none is known to rest any more.
+  ++MotionGeneration;
   SwitchFullQuality(Index);
   StoreSelection(Index);
   PrepareVisibleImages();

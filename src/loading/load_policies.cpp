@@ -58,6 +58,7 @@ void TPictoreelLoading::LoadVisibleImages() {
   }
   // Decoded pixels of entries that left the window go; their textures follow the policy.
   ReleaseDecodedPictures();
+  if (BudgetCheckDue) EnforceMemoryBudget();
   AtRest = false;
 }
 

@@ -22,6 +22,9 @@ struct TLoaderJob {
   int index = -1;
   // A full-size decode for a texture waiting for it, else the entry's queued picture.
   bool full = false;
+  // The entry's released pixels, decoded again (as `decode` says) for the textures waiting for
+  // them; the entry's ThreadStatus stays as it is.
+  bool restore = false;
   TLoaderDecode decode;
   std::string fullLocation;
   // Queued, taken by a worker, or withdrawn by the window thread before any worker took it.
@@ -122,6 +125,7 @@ TImageLoaderThread::~TImageLoaderThread() {
 void TImageLoaderThread::WorkChanged() {
   if (terminated_) return;
   cursor_ = 0;
+  orderPos_ = 0;
   lookForFull_ = true;
   if (mailbox_->feedPosted) return;
   mailbox_->feedPosted = true;
@@ -136,51 +140,185 @@ bool TImageLoaderThread::FullJobInFlight(int id) const {
                      [id](const auto& job) { return job->full && job->id == id; });
 }
 
+bool TImageLoaderThread::RestoreJobInFlight(int id) const {
+  return std::any_of(inFlight_.begin(), inFlight_.end(),
+                     [id](const auto& job) { return job->restore && job->id == id; });
+}
+
+bool TImageLoaderThread::WantsFull(int i) const {
+  const TPictoreelImage& e = owner_.Images().Items(i);
+  return e.FullPictureWanted && !FullJobInFlight(e.ID());
+}
+
+bool TImageLoaderThread::WantsRestore(int i) const {
+  // An entry queued again gets its new picture from the queue instead.
+  const TPictoreelImage& e = owner_.Images().Items(i);
+  return e.RestoreWanted && e.ThreadStatus() != stInitialized && e.ThreadStatus() != stStarted &&
+         !RestoreJobInFlight(e.ID());
+}
+
+namespace {
+
+// A job for entry i, e; its kind and decode are the caller's to set.
+std::shared_ptr<TLoaderJob> JobFor(const TPictoreelImage& e, int i) {
+  auto job = std::make_shared<TLoaderJob>();
+  job->id = e.ID();
+  job->generation = e.LoaderGeneration;
+  job->index = i;
+  return job;
+}
+
+// Full size where the quality policy makes the texture at the picture's own size; a decode
+// covering the cell (or the zoomed size) everywhere else.
+TLoaderDecode DecodeFor(TPictoreelLoading& owner, const TPictoreelImage& e, int i) {
+  const TPictoreelImageQuality quality = owner.ImageQuality();
+  return owner.LoaderDecodeFor(
+      e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
+}
+
+}  // namespace
+
+std::shared_ptr<TLoaderJob> TImageLoaderThread::FullJob(int i) {
+  const TPictoreelImage& e = owner_.Images().Items(i);
+  auto job = JobFor(e, i);
+  job->full = true;
+  job->fullLocation = e.ThreadedPictureLocation();
+  return job;
+}
+
+std::shared_ptr<TLoaderJob> TImageLoaderThread::RestoreJob(int i) {
+  TPictoreelLoading& owner = owner_;
+  const TPictoreelImage& e = owner.Images().Items(i);
+  auto job = JobFor(e, i);
+  job->restore = true;
+  job->decode = DecodeFor(owner, e, i);
+  return job;
+}
+
+std::shared_ptr<TLoaderJob> TImageLoaderThread::QueuedJob(int i) {
+  TPictoreelLoading& owner = owner_;
+  TPictoreelImage& e = owner.Images().Items(i);
+  e.SetThreadStatus(stStarted);
+  auto job = JobFor(e, i);
+  job->decode = DecodeFor(owner, e, i);
+  return job;
+}
+
 std::shared_ptr<TLoaderJob> TImageLoaderThread::NextJob(int first, int end) {
+  if (bounded_) return NextBoundedJob();
   TPictoreelLoading& owner = owner_;
   TPictoreelImages& images = owner.Images();
   if (lookForFull_) {
     // A texture waiting for its full-size picture comes before the queue; the selected
     // entry's first, then the window's in index order.
-    const auto wantsFull = [&](int i) {
-      const TPictoreelImage& e = images.Items(i);
-      return e.FullPictureWanted && !FullJobInFlight(e.ID());
-    };
     const int s = owner.CurrentIndex();
     int found = -1;
-    if (s >= first && s < end && wantsFull(s)) found = s;
+    if (s >= first && s < end && WantsFull(s)) found = s;
     for (int i = first; i < end && found < 0; ++i) {
-      if (wantsFull(i)) found = i;
+      if (WantsFull(i)) found = i;
     }
-    if (found >= 0) {
-      const TPictoreelImage& e = images.Items(found);
-      auto job = std::make_shared<TLoaderJob>();
-      job->id = e.ID();
-      job->generation = e.LoaderGeneration;
-      job->index = found;
-      job->full = true;
-      job->fullLocation = e.ThreadedPictureLocation();
-      return job;
+    if (found >= 0) return FullJob(found);
+    // Then textures waiting for released pixels, in the same order.
+    if (s >= first && s < end && WantsRestore(s)) found = s;
+    for (int i = first; i < end && found < 0; ++i) {
+      if (WantsRestore(i)) found = i;
     }
+    if (found >= 0) return RestoreJob(found);
     lookForFull_ = false;
   }
   for (cursor_ = std::max(cursor_, first); cursor_ < end; ++cursor_) {
-    TPictoreelImage& e = images.Items(cursor_);
-    if (e.ThreadStatus() != stInitialized) continue;
-    const int i = cursor_++;
-    e.SetThreadStatus(stStarted);
-    auto job = std::make_shared<TLoaderJob>();
-    job->id = e.ID();
-    job->generation = e.LoaderGeneration;
-    job->index = i;
-    // Full size where the quality policy makes the texture at the picture's own size; a
-    // decode covering the cell (or the zoomed size) everywhere else.
-    const TPictoreelImageQuality quality = owner.ImageQuality();
-    job->decode = owner.LoaderDecodeFor(
-        e, quality == iqFull || (quality == iqSelected && i == owner.CurrentIndex()));
-    return job;
+    if (images.Items(cursor_).ThreadStatus() != stInitialized) continue;
+    return QueuedJob(cursor_++);
   }
   return nullptr;
+}
+
+std::shared_ptr<TLoaderJob> TImageLoaderThread::NextBoundedJob() {
+  const int count = owner_.Images().Count();
+  if (lookForFull_) {
+    // Textures waiting for their full-size picture, then for released pixels: only those of
+    // the window at rest, the selected entry's first.
+    for (size_t k = 0; k < restCount_; ++k) {
+      const int i = order_[k];
+      if (i < count && WantsFull(i)) return FullJob(i);
+    }
+    for (size_t k = 0; k < restCount_; ++k) {
+      const int i = order_[k];
+      if (i < count && WantsRestore(i)) return RestoreJob(i);
+    }
+    lookForFull_ = false;
+  }
+  for (; orderPos_ < order_.size(); ++orderPos_) {
+    const bool passed = orderPos_ >= restCount_;
+    // Past the window at rest, only what the budget leaves room for.
+    if (passed && allowance_ <= 0) break;
+    const int i = order_[orderPos_];
+    if (i >= count || owner_.Images().Items(i).ThreadStatus() != stInitialized) continue;
+    if (passed) --allowance_;
+    ++orderPos_;
+    return QueuedJob(i);
+  }
+  return nullptr;
+}
+
+void TImageLoaderThread::PlanWindow(int first, int end) {
+  TPictoreelLoading& owner = owner_;
+  order_.clear();
+  restCount_ = 0;
+  orderPos_ = 0;
+  const int64_t budgetEntries = owner.BudgetEntries();
+  // A window the budget holds is decoded whole, in the designed order.
+  bounded_ = end - first > budgetEntries;
+  if (!bounded_) {
+    order_.shrink_to_fit();
+    return;
+  }
+  restFirst_ = std::clamp(owner.RestWindowStart(), first, end);
+  restEnd_ = std::clamp(owner.RestWindowEnd(), restFirst_, end);
+  const int s = std::clamp(owner.CurrentIndex(), restFirst_, std::max(restFirst_, restEnd_ - 1));
+  order_.reserve(static_cast<size_t>(end - first));
+  // The window at rest outward from the selected entry...
+  if (s >= restFirst_ && s < restEnd_) order_.push_back(s);
+  for (int d = 1; s - d >= restFirst_ || s + d < restEnd_; ++d) {
+    if (s - d >= restFirst_) order_.push_back(s - d);
+    if (s + d < restEnd_) order_.push_back(s + d);
+  }
+  restCount_ = order_.size();
+  // ...then the entries the slide passes, outward from the window at rest.
+  for (int d = 1; restFirst_ - d >= first || restEnd_ - 1 + d < end; ++d) {
+    if (restFirst_ - d >= first) order_.push_back(restFirst_ - d);
+    if (restEnd_ - 1 + d < end) order_.push_back(restEnd_ - 1 + d);
+  }
+  allowance_ = std::max<int64_t>(0, budgetEntries - static_cast<int64_t>(restCount_));
+}
+
+bool TImageLoaderThread::WorkLeft() {
+  if (terminated_ || designing_) return false;
+  TPictoreelLoading& owner = owner_;
+  TPictoreelImages& images = owner.Images();
+  const int count = images.Count();
+  const int first = std::max(owner.VisibleStart(), 0);
+  const int end = std::min(owner.VisibleEnd(), count);
+  const auto queued = [&](int i) {
+    const TImageThreadStatus st = images.Items(i).ThreadStatus();
+    return st == stInitialized || st == stStarted;
+  };
+  if (end - first <= owner.BudgetEntries()) {
+    for (int i = first; i < end; ++i) {
+      if (queued(i)) return true;
+    }
+    return owner.LoaderPicturePending();
+  }
+  // A window the budget cannot hold: the window at rest, the jobs in hand, and the entries
+  // the slide passes while the budget leaves room for them.
+  if (WindowMoved() || !bounded_) return true;
+  for (size_t k = 0; k < order_.size(); ++k) {
+    const int i = order_[k];
+    if (i >= count) continue;
+    if (k < restCount_ ? queued(i) : images.Items(i).ThreadStatus() == stStarted) return true;
+    if (k >= restCount_ && allowance_ > 0 && queued(i)) return true;
+  }
+  return owner.LoaderPicturePending();
 }
 
 void TImageLoaderThread::Feed() {
@@ -198,6 +336,7 @@ void TImageLoaderThread::Feed() {
     Withdraw();
     cursor_ = first;
     lookForFull_ = true;
+    PlanWindow(first, end);
   }
   bool windowHasMore = true;
   while (static_cast<int>(inFlight_.size()) < MaxInFlight()) {
@@ -242,7 +381,8 @@ void TImageLoaderThread::HandOutAgainIfLate(bool windowHasMore) {
 
 void TImageLoaderThread::GiveBack(const TLoaderJob& job) {
   TPictoreelImages& images = owner_.Images();
-  if (job.full || job.index >= images.Count()) return;
+  // A texture waiting for a full-size picture or released pixels keeps its wish.
+  if (job.full || job.restore || job.index >= images.Count()) return;
   TPictoreelImage& e = images.Items(job.index);
   if (e.ID() == job.id && e.LoaderGeneration == job.generation && e.ThreadStatus() == stStarted) {
     e.SetThreadStatus(stInitialized);
@@ -289,6 +429,7 @@ void TImageLoaderThread::Deliver() {
     Apply(*job);
     if (!mailbox->loader) return;
   }
+  if (owner_.BudgetCheckDue) owner_.EnforceMemoryBudget();
   Feed();
 }
 
@@ -303,6 +444,11 @@ void TImageLoaderThread::Apply(TLoaderJob& job) {
   if (job.full) {
     lookForFull_ = true;
     owner.TakeFullPicture(e, std::move(job.fullPicture));
+    return;
+  }
+  if (job.restore) {
+    lookForFull_ = true;
+    owner.TakeRestoredPicture(e, std::move(job.picture));
     return;
   }
   if (e.ThreadStatus() != stStarted) return;

@@ -3,8 +3,10 @@
 // entries in the window in view, and the window thread hands each picture to its entry.
 //
 // The window thread decides what is decoded and in which order: a texture waiting for its
-// full-size picture first (the selected entry's before the others), then the queued entries
-// of the window in index order. It hands out a few jobs more than there are workers (so that
+// full-size picture first (the selected entry's before the others), then a texture waiting for
+// pixels released earlier (in the same order), then the queued entries of the window in index
+// order. A window larger than the memory budget holds (a long jump) is handed out from the
+// selected entry outward instead, and only in part (see bounded_). It hands out a few jobs more than there are workers (so that
 // a worker finds its next job while the window thread draws), marking a queued entry
 // stStarted as it does; when the window moves, the jobs after the last one a worker has begun
 // are withdrawn and their entries go back to the queue. The workers only decode. A finished job
@@ -24,6 +26,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "../platform/app/thread_priority.h"
 #include "../platform/app/worker_pool.h"
@@ -56,6 +59,9 @@ class TImageLoaderThread {
   // Window thread. Whether the next Feed would look at another window than the last one (or
   // clear a jump's RestartLoadPass).
   bool WindowMoved();
+  // Window thread. Whether work is left that the loader will do (see
+  // TPictoreelLoading::LoaderWorkPending).
+  bool WorkLeft();
   // Window thread. Stops the loader: every entry taken but not finished goes back to the
   // queue (stInitialized, a new generation), results not taken yet are dropped, the workers
   // finish the decode in hand and end, then OnTerminate is raised. Workers never wait for
@@ -86,7 +92,19 @@ class TImageLoaderThread {
  private:
   // The next job in the designed order, or null when the window holds no work.
   std::shared_ptr<TLoaderJob> NextJob(int first, int end);
+  // The next job of a window the memory budget cannot hold (see bounded_).
+  std::shared_ptr<TLoaderJob> NextBoundedJob();
+  // Plans the hand-out for the window [first, end) that the last Feed found.
+  void PlanWindow(int first, int end);
+  // A job for the entry at index i: its queued picture, its full-size picture or its
+  // released pixels.
+  std::shared_ptr<TLoaderJob> QueuedJob(int i);
+  std::shared_ptr<TLoaderJob> FullJob(int i);
+  std::shared_ptr<TLoaderJob> RestoreJob(int i);
+  bool WantsFull(int i) const;
+  bool WantsRestore(int i) const;
   bool FullJobInFlight(int id) const;
+  bool RestoreJobInFlight(int id) const;
   // An entry whose job will not be finished goes back to the queue.
   void GiveBack(const TLoaderJob& job);
   // Withdraws the jobs handed out after the last one a worker has begun, and gives their
@@ -117,6 +135,18 @@ class TImageLoaderThread {
   int cursor_ = 0;
   // Whether the next hand-out looks for textures waiting for their full-size picture.
   bool lookForFull_ = true;
+  // A window larger than the memory budget holds (a jump across a large folder; ilLoadAll on
+  // one): the selected entry first, then the rest of the window at rest [restFirst_, restEnd_)
+  // outward from it, then the other entries of the window (those the slide passes) outward
+  // from the window at rest, only as many as the budget leaves room for (allowance_). The
+  // others are drawn as cards, or with the pictures they have, and stay queued. order_ holds
+  // the indices in that order; the first restCount_ are the window at rest.
+  bool bounded_ = false;
+  int restFirst_ = 0, restEnd_ = 0;
+  std::vector<int> order_;
+  size_t restCount_ = 0;
+  size_t orderPos_ = 0;
+  int64_t allowance_ = 0;
   bool designing_ = false;
   std::function<void()> beforeDecode_;
   bool terminated_ = false;

@@ -43,8 +43,15 @@ class TPictoreelLoading : public TPictoreelGeometry {
   // Hands the entry a picture the loader decoded (its bitmap null: the file could not be
   // decoded; see TLoaderPicture).
   void TakeLoaderPicture(TPictoreelImage& Entry, TLoaderPicture Decoded);
-  // Decodes the entry's released picture again, on the window thread.
-  void RestoreLoaderPicture(TPictoreelImage& Entry);
+  // Asks the loader to decode the entry's released picture again (see TakeRestoredPicture).
+  void AskForReleasedPicture(TPictoreelImage& Entry);
+  // The loader decoded an entry's released picture again: its textures are made from it, at
+  // the sizes the quality policy gives them now. A decode that failed (the file is gone)
+  // changes nothing, and neither does one for an entry that left the window.
+  void TakeRestoredPicture(TPictoreelImage& Entry, TLoaderPicture Decoded);
+  // The full-size pixels of an entry live on in its texture: the entry keeps its reduced
+  // picture (TLoaderPicture::restore) when it has one, else its pixels are released.
+  void ReleaseFullPicture(TPictoreelImage& Entry);
   // The full-size picture the loader decoded for an entry whose main texture is due at the
   // picture's own size: that texture is made from it; the entry keeps its reduced picture.
   void TakeFullPicture(TPictoreelImage& Entry, std::unique_ptr<TBitmap> Picture);
@@ -55,8 +62,37 @@ class TPictoreelLoading : public TPictoreelGeometry {
   // Takes the picture the loader delivered, as a frame reaches its entry: textures, vertices
   // and start place.
   void TakeDeliveredPicture(TPictoreelImage& Image);
-  // Whether an entry of the window waits for its full-size decode.
+  // Whether an entry the loader serves waits for its full-size decode.
   bool FullPicturePending();
+  // Whether an entry the loader serves waits for a decode beside its queued one: its
+  // full-size picture, or its released pixels.
+  bool LoaderPicturePending();
+  // Whether the loader has work left that it will do: a queued entry it serves, a texture
+  // waiting for pixels, or a window it has not looked at yet.
+  bool LoaderWorkPending();
+
+  // --- the memory budget --------------------------------------------------------------------
+  // What an entry of the window takes at the current cell size: a cell-size texture and the
+  // pixels it is made from.
+  int64_t CellEntryBytes() const;
+  // The budget for the entries' textures and decoded pixels (MemoryBudget, or the default:
+  // three windows of CellEntryBytes, at least 64 MiB).
+  int64_t MemoryBudgetBytes();
+  // How many entries of the cell size the budget holds.
+  int64_t BudgetEntries();
+  // The bytes an entry's textures and decoded pixels take now.
+  static int64_t EntryBytes(const TPictoreelImage& Entry);
+  // Past the budget, the entries farthest from the window at rest give their textures and
+  // decoded pixels back, until what is left fits (the window's own entries are never
+  // touched). Returns how many entries gave theirs back.
+  int EnforceMemoryBudget();
+  // Under ilLoadAll: the entries of the window at rest whose textures the budget took get
+  // them again (the on-demand policies do so as they load the window).
+  void RemakeBudgetReleasedTextures();
+  // Textures or pixels were made since the budget was last checked.
+  bool BudgetCheckDue = false;
+  // How many entries the budget has taken textures and pixels from; for tests.
+  uint64_t BudgetReleases = 0;
 
   // --- start places: every entry, one entry, and the fields they set ------------------------
   void PlaceAllImages();

@@ -55,7 +55,32 @@ void Report(platform::TDecodeStatus status, const std::string& fileName,
   }
 }
 
+// A file that cannot be opened leaves an empty bitmap; one that cannot be decoded raises
+// EInvalidGraphic. Both are reported once.
+void Finish(platform::TDecodeStatus status, const std::string& fileName, const std::string& reason,
+            TBitmap& bitmap) {
+  switch (status) {
+    case platform::TDecodeStatus::kDecoded:
+      break;
+    case platform::TDecodeStatus::kCannotOpen:
+      Report(status, fileName, reason);
+      bitmap.SetSize(0, 0);
+      break;
+    case platform::TDecodeStatus::kCannotDecode:
+      Report(status, fileName, reason);
+      throw EInvalidGraphic("cannot decode " + fileName + ": " + reason);
+  }
+}
+
 }  // namespace
+
+namespace {
+thread_local uint64_t decodesOnThisThread = 0;
+}  // namespace
+
+uint64_t PictureDecodesOnThisThread() {
+  return decodesOnThisThread;
+}
 
 bool PictureDiagnosticsEnabled() {
   static const bool enabled = std::getenv("PICTOREEL_QUIET") == nullptr;
@@ -69,6 +94,7 @@ std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName) {
 
 std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
                                                  int& OwnWidth, int& OwnHeight) {
+  ++decodesOnThisThread;
   auto bitmap = std::make_unique<TBitmap>();
   std::string reason;
   platform::TPictureSize own;
@@ -79,17 +105,28 @@ std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, in
   if (!(Width > 0 && Height > 0)) own = platform::TPictureSize{bitmap->Width(), bitmap->Height()};
   OwnWidth = own.width;
   OwnHeight = own.height;
-  switch (status) {
-    case platform::TDecodeStatus::kDecoded:
-      break;
-    case platform::TDecodeStatus::kCannotOpen:
-      Report(status, FileName, reason);
-      bitmap->SetSize(0, 0);
-      break;
-    case platform::TDecodeStatus::kCannotDecode:
-      Report(status, FileName, reason);
-      throw EInvalidGraphic("cannot decode " + FileName + ": " + reason);
+  Finish(status, FileName, reason, *bitmap);
+  return bitmap;
+}
+
+std::unique_ptr<TBitmap> LoadPictureFileForCell(const std::string& FileName, int Width, int Height,
+                                                const std::function<bool(int, int)>& ToCell,
+                                                int& OwnWidth, int& OwnHeight, bool& CellSized) {
+  CellSized = false;
+  if (!(Width > 0 && Height > 0)) {
+    return LoadPictureFileCovering(FileName, Width, Height, OwnWidth, OwnHeight);
   }
+  ++decodesOnThisThread;
+  auto bitmap = std::make_unique<TBitmap>();
+  std::string reason;
+  platform::TPictureSize own;
+  const platform::TDecodeStatus status = platform::DecodePictureFileForCell(
+      FileName, Width, Height,
+      [&ToCell](platform::TPictureSize size) { return ToCell(size.width, size.height); }, *bitmap,
+      CellSized, &reason, &own);
+  OwnWidth = own.width;
+  OwnHeight = own.height;
+  Finish(status, FileName, reason, *bitmap);
   return bitmap;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Decoding picture files into bitmaps, on the window thread or the loader thread.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,20 @@ std::unique_ptr<TBitmap> LoadPictureFile(const std::string& FileName);
 // cannot be opened). Errors as LoadPictureFile. Safe to call from any thread.
 std::unique_ptr<TBitmap> LoadPictureFileCovering(const std::string& FileName, int Width, int Height,
                                                  int& OwnWidth, int& OwnHeight);
+
+// LoadPictureFileCovering for the textures of a cell of Width x Height pixels: where the
+// picture comes at its own size and ToCell(OwnWidth, OwnHeight) says its textures are made at
+// the cell's size, a PNG, GIF or BMP is decoded row by row straight into Width x Height pixels
+// (the ones PreScaledPicture makes from its full decode) and CellSized is set; every other
+// picture comes as LoadPictureFileCovering gives it, with CellSized false. Errors as
+// LoadPictureFile.
+std::unique_ptr<TBitmap> LoadPictureFileForCell(const std::string& FileName, int Width, int Height,
+                                                const std::function<bool(int, int)>& ToCell,
+                                                int& OwnWidth, int& OwnHeight, bool& CellSized);
+
+// How many files LoadPictureFileCovering (and so every decode here) decoded on the calling
+// thread so far: tests count the window thread's decodes with it.
+uint64_t PictureDecodesOnThisThread();
 
 // Picture's graphic becomes the bitmap of LoadPictureFile; its error passes on.
 void LoadPictureFromFile(TPicture& Picture, const std::string& FileName);

@@ -29,11 +29,19 @@ struct TLoaderPicture {
   std::unique_ptr<TBitmap> bitmap;
   int ownWidth = 0, ownHeight = 0;  // the file's own upright size
   bool reduced = false;             // bitmap is a reduced decode of ownWidth x ownHeight
+  // The reduced bitmap is the picture shrunk to the cell (PreScaledPicture), made on the worker
+  // for a format (or a picture) that has no reduced decode of its own.
+  bool cellSized = false;
   // A full-size picture (the selected entry's, under iqSelected) shrunk to the cell as its
   // cell-size texture is made (PreScaledPicture), so that the window thread does not shrink
   // millions of pixels when the arrival makes that texture; null otherwise. The loader's
   // workers also add one to a reduced decode (ShrinkReducedPictureForCell).
   std::unique_ptr<TBitmap> cellCopy;
+  // Beside a full-size decode of a large picture for the selected entry: the reduced picture a
+  // decode for the cell gives (with cellSized as restoreCellSized), which the entry keeps once
+  // its full-size pixels live in the texture; null otherwise.
+  std::unique_ptr<TBitmap> restore;
+  bool restoreCellSized = false;
   // The file could not be read or decoded (or was gone): the bitmap is null, or stands in for
   // a picture that is not there (an empty one, or a blank one of the zoomed size under iqNone).
   bool unavailable = false;
@@ -56,6 +64,7 @@ void ReadyArrivalTextures(const TLoaderDecode& job, const TLoaderPicture& pictur
 
 // Under iqNone: the picture shrunk (or stretched) to the zoomed size, from a decode that
 // covers it. Otherwise: the full picture when `full` is set or when the picture is small
-// enough that its textures keep its own size; else a reduced decode covering the cell.
-// Safe to call from any thread.
+// enough that its textures keep its own size; else a reduced decode covering the cell, or,
+// for a format without reduced decodes, the picture shrunk to the cell: only what the
+// cell-size texture needs is kept, whatever the format. Safe to call from any thread.
 TLoaderPicture DecodeLoaderPicture(const TLoaderDecode& job);

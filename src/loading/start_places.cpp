@@ -14,6 +14,7 @@ void TPictoreelLoading::ResetPlacesAndQualitySwitch() {
 }
 
 void TPictoreelLoading::PlaceAllImages() {
+  ++MotionGeneration;
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const int X0 = (Width() - FPictureWidth) / 2;
@@ -118,6 +119,9 @@ void TPictoreelLoading::PlaceImage(TPictoreelImage& Entry, int Column, int Row, 
 
 void TPictoreelLoading::SetStartPlace(TPictoreelImage& Entry, float X, float Y, float TX,
                                       float TY) {
+  // A start place outside the window moves an entry a tick may take for one at rest.
+  const int index = Entry.Index();
+  if (index < VisibleStart() || index >= VisibleEnd()) ++MotionGeneration;
   Entry.PosX = X;
   Entry.PosY = Y;
   Entry.PivotX = static_cast<float>(FPictureWidth) / 2.0f;

@@ -59,16 +59,22 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
   if (!Device) return E_FAIL;
   HRESULT result = E_FAIL;
   const int index = Entry.Index();
+  // A picture's size changes what an entry's steps aim at (its layout height).
+  if (index < VisibleStart() || index >= VisibleEnd()) ++MotionGeneration;
   const TComPtr<IGfxDevice> device = Device;
   const int64_t cellArea = int64_t{FPictureWidth} * FPictureHeight;
   try {
-    // A picture of the loader whose pixels were released is decoded again first.
-    if (Entry.PictureReleased && Entry.PictureLocation().empty()) RestoreLoaderPicture(Entry);
+    // A picture of the loader whose pixels were released is decoded again by the loader;
+    // until it arrives the entry shows what it showed.
+    const bool released = Entry.PictureFromLoader && Entry.PictureReleased &&
+                          Entry.PictureLocation().empty();
     TPicture madeM;
-    const TBitmap* M = TakeSource(
-        madeM, Entry.Picture(), Entry.PictureLocation(),
-        [&](TBitmap& b) { DoImageCustomDraw(index, b); }, bool(OnImageCustomDraw),
-        *FDefaultPicture);
+    const TBitmap* M =
+        released ? nullptr
+                 : TakeSource(
+                       madeM, Entry.Picture(), Entry.PictureLocation(),
+                       [&](TBitmap& b) { DoImageCustomDraw(index, b); }, bool(OnImageCustomDraw),
+                       *FDefaultPicture);
     // A location is read here: an empty picture stands for a file that could not be read.
     if (!Entry.PictureLocation().empty()) Entry.PictureUnavailable = !M || M->Empty();
     if (FCardStyle == csMarked) {
@@ -79,12 +85,8 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
         Entry.SourceWidth = Entry.SourceHeight = 1;
       }
     }
-    if (M) {
-      const TBitmap& g = *M;
-      // A reduced decode stands for a picture of the file's own size.
-      const bool reduced = M == Entry.Picture().Graphic() && Entry.PictureReduced;
-      Entry.SourceHeight = reduced ? Entry.FileHeight : g.Height();
-      Entry.SourceWidth = reduced ? Entry.FileWidth : g.Width();
+    // The main texture's size by the quality policy, from the source size.
+    const auto qualitySize = [&] {
       switch (FImageQuality) {
         case iqNone:
           if (!Entry.ThreadedPictureLocation().empty()) {
@@ -104,6 +106,19 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
           Entry.TextureHeight = Entry.SourceHeight;
           break;
       }
+    };
+    if (released) {
+      qualitySize();
+      AskForReleasedPicture(Entry);
+      if (Entry.Texture) result = S_OK;
+    }
+    if (M) {
+      const TBitmap& g = *M;
+      // A reduced decode stands for a picture of the file's own size.
+      const bool reduced = M == Entry.Picture().Graphic() && Entry.PictureReduced;
+      Entry.SourceHeight = reduced ? Entry.FileHeight : g.Height();
+      Entry.SourceWidth = reduced ? Entry.FileWidth : g.Width();
+      qualitySize();
       const int64_t sourceArea = int64_t{Entry.SourceWidth} * Entry.SourceHeight;
       const bool preScale =
           PictureBelowCellThreshold(cellArea, sourceArea) && index != QualityIndex;
@@ -136,26 +151,33 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
           Entry.TextureMadeForDelivery = delivered && Succeeded(hr);
           Entry.TextureMadePreScaled = preScale;
           if (reduced) Entry.CellPicture.reset();
+        } else if (preScale && reduced && Entry.PictureCellSized &&
+                   g.Width() == Entry.TextureWidth && g.Height() == Entry.TextureHeight) {
+          // The picture itself was shrunk to the cell by the worker, as it would be here.
+          hr = MakeTextureFromBitmap(g, false, 0, 0, Entry.Texture);
+          Entry.TextureMadeForDelivery = delivered && Succeeded(hr);
+          Entry.TextureMadePreScaled = preScale;
         } else {
           hr = MakeTextureFromBitmap(g, preScale, Entry.TextureWidth, Entry.TextureHeight,
                                      Entry.Texture);
           Entry.TextureMadeForDelivery = delivered && Succeeded(hr);
           Entry.TextureMadePreScaled = preScale;
         }
-        // Full-size pixels of a large picture live on in its texture; a later texture
-        // decodes the file again. A picture the loader has just delivered keeps them until
-        // the frame that takes the delivery has made its textures once more.
+        // Full-size pixels of a large picture live on in its texture; the entry keeps its
+        // reduced picture for later textures. A picture the loader has just delivered keeps
+        // them until the frame that takes the delivery has made its textures once more.
         if (!reduced && M == Entry.Picture().Graphic() && Entry.PictureFromLoader &&
             Entry.TextureWidth == Entry.SourceWidth && Entry.TextureHeight == Entry.SourceHeight &&
             PictureBelowCellThreshold(cellArea, sourceArea)) {
           if (Entry.LoadedByThread) {
             Entry.ReleaseAfterDelivery = true;
           } else {
-            ReleaseLoaderPicture(Entry);
+            ReleaseFullPicture(Entry);
           }
         }
       }
       result &= hr;
+      BudgetCheckDue = true;
       DoImageLoaded(index, false);
     }
 

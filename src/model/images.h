@@ -158,12 +158,23 @@ class TPictoreelImage : public TPersistent {
   // Picture() holds (or held) what the loader decoded from ThreadedPictureLocation, not a
   // picture the user gave: its pixels may be released and decoded again when needed.
   bool PictureFromLoader = false;
-  // The loader's pixels were released; the next LoadTextures decodes the file again.
+  // The loader's pixels were released; a texture made without them asks the loader to decode
+  // the file again (RestoreWanted), and the entry shows what it showed until they arrive.
   bool PictureReleased = false;
+  // The loader is asked for the entry's released pixels again.
+  bool RestoreWanted = false;
   // Picture() holds a reduced decode (a DCT scale covering the picture cell) of a picture
   // whose own upright size is FileWidth x FileHeight.
   bool PictureReduced = false;
+  // The reduced picture is the picture shrunk to the cell by a worker, as its cell-size texture
+  // is made: that texture takes its pixels as they are.
+  bool PictureCellSized = false;
   int32_t FileWidth = 0, FileHeight = 0;
+  // What the full-size picture falls back to once its pixels live in a full-size texture: the
+  // reduced picture a decode for the cell gives (TLoaderPicture::reduced), so that a texture at
+  // the cell size needs no decode when the selection moves on.
+  std::unique_ptr<TBitmap> ReducedPicture;
+  bool ReducedPictureCellSized = false;
   // The main texture is due at the picture's own size while only a reduced decode is at
   // hand: the loader decodes the file in full and the texture is replaced when it arrives.
   bool FullPictureWanted = false;
@@ -189,10 +200,16 @@ class TPictoreelImage : public TPersistent {
   // when it was last tried, or was gone: there is no picture of it to show. Cleared when the
   // entry is queued again or given a picture of its own.
   bool PictureUnavailable = false;
+  // The memory budget took the entry's main texture (and its loader pixels, see
+  // TPictoreelLoading::EnforceMemoryBudget); they are made again when the entry comes back.
+  bool BudgetReleased = false;
   // Forgets that Picture() came from the loader (the user gave a picture of their own).
   void ForgetLoaderPicture() {
     PictureFromLoader = PictureReleased = PictureReduced = FullPictureWanted = false;
+    RestoreWanted = PictureCellSized = ReducedPictureCellSized = false;
+    ReducedPicture.reset();
     PictureUnavailable = false;
+    BudgetReleased = false;
     ReleaseAfterDelivery = TextureMadeForDelivery = false;
     CellPicture.reset();
     FileWidth = FileHeight = 0;

@@ -134,6 +134,15 @@ int TPictoreelModel::VisibleStart() {
   return std::max(0, std::min(f, count - 1));
 }
 
+int TPictoreelModel::RestWindowStart() {
+  const int count = FImages->Count();
+  return std::max(0, std::min(FirstInView() - 1, count - 1));
+}
+
+int TPictoreelModel::RestWindowEnd() {
+  return std::max(0, std::min(WindowEnd, FImages->Count()));
+}
+
 int TPictoreelModel::LayoutHeight(const TPictoreelImage& Image) {
   const int PH = FPictureHeight;
   int H = PH;
@@ -156,4 +165,24 @@ int TPictoreelModel::LayoutHeight(const TPictoreelImage& Image) {
 TRect TPictoreelModel::ImageBounds(const TPictoreelImage& image) const {
   const TImageBounds& b = image.Bounds;
   return {b.left, b.top, b.left + b.width, b.top + b.height};
+}
+
+TPictoreelModel::TStepInputs TPictoreelModel::StepInputs() {
+  TStepInputs in;
+  in.generation = MotionGeneration;
+  in.count = FImages->Count();
+  in.current = CurrentIndex();
+  in.visibleStart = VisibleStart();
+  in.visibleEnd = VisibleEnd();
+  in.mode = FAnimationMode;
+  in.imageMode = FImageMode;
+  in.factor = FAnimationFactor;
+  in.skew = FSkewPercentage;
+  in.pictureWidth = FPictureWidth;
+  in.pictureHeight = FPictureHeight;
+  in.selectedScale = FSelectedScaleFactor;
+  in.zoomAtRest = ZoomAtRest;
+  in.flipAtRest = FlipAtRest;
+  in.selectedZoomed = in.count > 0 && FImages->Items(in.current).Zoomed;
+  return in;
 }

@@ -19,9 +19,11 @@
 // (TPictoreelLoading::SelectedPictureArrived).
 // Everything runs on the window thread, except the loader's decoding.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../platform/ui/colors.h"
 #include "../platform/ui/control.h"
@@ -154,6 +156,13 @@ class TPictoreelModel : public TCustomControl {
   const TPictoreelScrollBar& ScrollBar() const { return *FScrollBar; }
   /// Not published: how pictures without a texture of their own are drawn (model/enums.h).
   TPictoreelCardStyle CardStyle() const { return FCardStyle; }
+  /// Not published: the most the entries' textures and decoded pixels may hold together, in
+  /// MiB; 0 for the default (what three windows of the current cell size take, at least
+  /// 64 MiB). Past it, the entries farthest from the window in view give theirs back, and a
+  /// jump decodes no more than fits.
+  int32_t MemoryBudget() const { return FMemoryBudget; }
+  /// Sets MemoryBudget (negative values count as 0, the default).
+  void SetMemoryBudget(int32_t MiB) { FMemoryBudget = std::max(0, MiB); }
 
   // --- published events ---------------------------------------------------------------------
   /// Raised when the selected picture is to zoom in or out (Enter, or a click on it), before
@@ -210,6 +219,10 @@ class TPictoreelModel : public TCustomControl {
   int FirstInView();
   int VisibleStart();
   int VisibleEnd();
+  // The window as it is without a jump's widening: the entries the arrangement shows once
+  // the selection stands still (a jump's window also covers the pictures it passes).
+  int RestWindowStart();
+  int RestWindowEnd();
   // The height of a picture in layout units (the aspect ratio applied as the mode says).
   int LayoutHeight(const TPictoreelImage& Image);
   /// @endcond
@@ -247,6 +260,43 @@ class TPictoreelModel : public TCustomControl {
   bool AtRest = false;
   bool ZoomAtRest = true;
   bool FlipAtRest = true;
+
+  // --- entries a carousel tick leaves as they are -----------------------------------------
+  // What the carousel's steps of an entry read besides the entry itself. An entry outside the
+  // window that a step left exactly as it was is a fixed point of its step: as long as these
+  // stay the same, every later step leaves it so too, and a tick need not step it.
+  struct TStepInputs {
+    uint64_t generation = 0;
+    int count = 0, current = 0, visibleStart = 0, visibleEnd = 0;
+    TPictoreelAnimationMode mode = amCarousel;
+    TPictoreelImageMode imageMode = imNormal;
+    int32_t factor = 0, skew = 0, pictureWidth = 0, pictureHeight = 0;
+    float selectedScale = 0;
+    bool zoomAtRest = true, flipAtRest = true, selectedZoomed = false;
+    bool operator==(const TStepInputs&) const = default;
+  };
+  TStepInputs StepInputs();
+  // Bumped by whatever changes an entry outside the window between ticks (a layout, a start
+  // place, a resize, a texture that brings a picture's size, a start over): entries known to
+  // rest are stepped again.
+  uint64_t MotionGeneration = 0;
+  struct TSettledEntries {
+    // The lists below hold for these inputs only when valid (the carousel only).
+    bool valid = false;
+    TStepInputs inputs;
+    // Ascending: every entry not known to rest; the window's entries are always among them.
+    std::vector<int> moving;
+    // Entries found at rest since hit rectangles were last recorded.
+    std::vector<int> newlySettled;
+    // Entries at rest that do not pass the arrival test.
+    int notArrived = 0;
+    // Whether every entry's hit rectangle was recorded under `inputs`.
+    bool boundsRecorded = false;
+  };
+  TSettledEntries Settled;
+  // Entry steps and hit rectangles computed so far: what a tick costs, counted.
+  uint64_t EntryStepsTaken = 0;
+  uint64_t BoundsRecorded = 0;
 
  protected:
   // Calls an event's handler, when one is assigned and destruction has not begun.
@@ -290,5 +340,6 @@ class TPictoreelModel : public TCustomControl {
   TPictoreelCaptionMode FCaptionMode = cmFileName;
   std::unique_ptr<TPictoreelScrollBar> FScrollBar;
   TPictoreelCardStyle FCardStyle = csWhite;
+  int32_t FMemoryBudget = 0;
   /// @endcond
 };

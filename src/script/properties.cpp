@@ -323,6 +323,9 @@ std::vector<TProperty> ControlSettings(TPictoreel& c) {
   v.push_back(EnumProp<TPictoreelCardStyle>(
       "CardStyle", CardStyleNames(), [p] { return p->CardStyle(); },
       [p](TPictoreelCardStyle x) { p->SetCardStyle(x); }));
+  v.push_back(IntProp(
+      "MemoryBudget", [p] { return p->MemoryBudget(); },
+      [p](int32_t x) { p->SetMemoryBudget(x); }));
   return v;
 }
 

@@ -184,12 +184,16 @@ int TScriptRunner::Write(const std::string& target, const std::string& text, std
 int TScriptRunner::WaitForLoader(std::string& error) {
   TPictoreel& c = *carousel_;
   const auto pending = [&] {
+    // What the loader will do: the queued entries it serves (a jump across more than the
+    // memory budget holds decodes the window at rest, not every picture it passes), a texture
+    // due at the picture's own size waiting for the full-size decode, and one made without
+    // released pixels waiting for their decode.
+    if (c.LoaderThread) return c.LoaderWorkPending();
     for (int i = c.VisibleStart(); i < c.VisibleEnd(); ++i) {
       const TImageThreadStatus s = c.Images().Items(i).ThreadStatus();
       if (s == stInitialized || s == stStarted) return true;
     }
-    // A texture due at the picture's own size waits for the loader's full-size decode too.
-    return c.FullPicturePending();
+    return c.LoaderPicturePending();
   };
   const auto deadline = std::chrono::steady_clock::now() + limits_.loaderWait;
   while (pending()) {

@@ -15,7 +15,14 @@
 #include "shell/viewer_settings.h"
 
 TWirebenchInlineCode_3F77BF0::TWirebenchInlineCode_3F77BF0() = default;
-TWirebenchInlineCode_3F77BF0::~TWirebenchInlineCode_3F77BF0() = default;
+TWirebenchInlineCode_3F77BF0::~TWirebenchInlineCode_3F77BF0() {
+  // Every way out of the viewer comes here: the slideshow stops before the carousel it
+  // moves, and the carousel leaves its panel, stopping its loader and freeing its device.
+  slideshow_.reset();
+  if (panel) panel->OnResize = nullptr;
+  delete carousel;
+  carousel = nullptr;
+}
 
 void TWirebenchInlineCode_3F77BF0::StartGallery() {
   if (carousel) return;

@@ -41,7 +41,8 @@ class TWirebenchInlineCode_3F77BF0 {
   void UserInput();
   bool SlideshowRunning() const;
 
-  // The carousel made by StartGallery; never freed by the host.
+  // The carousel made by StartGallery; the host destroys it (its loader stops with it) when
+  // it is destroyed itself, while the panel it stands in still exists.
   TPictoreel* carousel = nullptr;
   // The panel read from the panel data input.
   TWinControl* panel = nullptr;

@@ -82,8 +82,10 @@ TClassMainForm_3E820F0::TClassMainForm_3E820F0(TWindowHost* host,
 }
 
 TClassMainForm_3E820F0::~TClassMainForm_3E820F0() {
-  panelContainer.reset();
+  // The gallery host and its carousel go first, while the panel and the window they stand in
+  // still exist.
   startupTimer.reset();
   galleryHost.reset();
+  panelContainer.reset();
   mainForm.reset();
 }

@@ -66,7 +66,9 @@ mostly() {  # mostly SHOT REGION CHANNEL
     b) ((b > 120 && r < 60 && g < 60)) ;;
   esac
 }
-window() { xwininfo -root -tree | grep -q '"Form"'; }
+# grep reads the whole tree: with pipefail, a grep -q that stops at the first match can leave
+# xwininfo writing into a closed pipe, and the pipeline fails though the window is there.
+window() { xwininfo -root -tree | grep '"Form"' >/dev/null; }
 check "no window opened by the refused starts" test "$(xwininfo -root -tree | grep -c '"Form"')" -eq 0
 
 # pictoreel FILE: its folder, that picture in front. The selected picture stands in the middle.

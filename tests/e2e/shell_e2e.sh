@@ -8,7 +8,9 @@ work=$(mktemp -d)
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 # The id of the top-level window with exactly this name, if there is one.
-window_named() { xwininfo -root -tree 2>/dev/null | awk -v n="\"$1\":" '$2 == n || index($0, n) {print $1; exit}' | grep .; }
+# awk reads the whole tree: stopping at the first match could leave xwininfo writing into a
+# closed pipe, and under pipefail the lookup would fail though the window is there.
+window_named() { xwininfo -root -tree 2>/dev/null | awk -v n="\"$1\":" '!found && ($2 == n || index($0, n)) {print $1; found = 1}' | grep .; }
 
 # Without a display the text goes to standard output and the exit code is 0.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= timeout 20 "$viewer" /ih)

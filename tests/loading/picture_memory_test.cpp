@@ -7,11 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "loading/picture_file.h"
 #include "platform/memory/large_blocks.h"
 #include "support/carousel_fixture.h"
+#include "support/gate.h"
+#include "support/picture_files.h"
 
 namespace {
 
@@ -28,13 +35,13 @@ class PictureMemoryTest : public CarouselTest {
     c->AddFolder(folder.Path() + "*.jpg");
   }
   // Serves the loader until every entry of the window is loaded and no texture waits for
-  // its full-size picture.
+  // its full-size picture or its released pixels.
   bool LoaderDone() {
     return WaitUntil([&] {
       for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
         if (Entry(i).ThreadStatus() != stLoaded) return false;
       }
-      return !c->FullPicturePending();
+      return !c->LoaderPicturePending();
     });
   }
   // Lets the pictures the loader delivered reach their textures and the motion end.
@@ -198,8 +205,8 @@ TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMad
 // makes them without mapping memory of its own: a fresh mapping waits for the process's memory
 // map, which a worker readying a block may hold for milliseconds.
 TEST_F(PictureMemoryTest, ArrivalsMakeTheirTexturesInMemoryTheWorkersReadied) {
-  if (platform::kLargeBlockBytes == ~size_t{0}) {
-    GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
+  if (platform::kLargeSdlBlockBytes == ~size_t{0}) {
+    GTEST_SKIP() << "SDL's blocks come from the heap under the address sanitizer";
   }
   // Cell-size textures of 258 KiB: their pixels are mapped blocks, as the selected one's are.
   c->SetPictureWidth(300);
@@ -369,9 +376,10 @@ TEST_F(PictureMemoryTest, AnEntryThatLeavesTheWindowIsDecodedAgainAndShowsTheSam
   EXPECT_EQ(Entry(3).ThreadStatus(), stLoaded);
 
   c->SelectImage(2);
+  EXPECT_TRUE(Entry(3).RestoreWanted) << "the loader decodes it again for its texture";
+  Arrive();
   EXPECT_EQ(Entry(3).Picture().Width(), 300) << "decoded again for its texture";
   EXPECT_EQ(Entry(3).SourceWidth, 800);
-  Arrive();
   const std::vector<uint32_t> after = Pixels(host.Surface());
   ASSERT_EQ(after.size(), before.size());
   int differing = 0;
@@ -379,4 +387,241 @@ TEST_F(PictureMemoryTest, AnEntryThatLeavesTheWindowIsDecodedAgainAndShowsTheSam
   EXPECT_EQ(differing, 0);
 }
 
+// The window thread never decodes: an entry whose texture is due at another size and whose
+// pixels went asks the loader and shows what it showed until they arrive; the entry that was
+// selected goes back to the cell size from the reduced picture it kept.
+TEST_F(PictureMemoryTest, AQualitySwitchAndAReturningEntryLeaveTheWindowThreadFree) {
+  const auto hold = std::make_shared<std::atomic<bool>>(false);
+  const auto gate = std::make_shared<testsupport::Gate>();
+  c->LoaderBeforeDecode = [hold, gate] {
+    if (*hold) gate->Pass();
+  };
+  QueueFolder(30, 1200, 900);
+  Show();
+  Arrive();
+  c->SelectImage(25);
+  Arrive();
+  c->SelectImage(26);
+  Arrive();
+  ASSERT_EQ(Entry(26).Texture->Width(), 1200);
+  ASSERT_TRUE(Entry(3).PictureReleased) << "entry 3 left the window";
+  ASSERT_TRUE(Entry(3).Texture);
+  const IGfxTexture* shown = Entry(3).Texture.Get();
+
+  // Every worker is held in the middle of its next decode.
+  *hold = true;
+  const uint64_t decodes = PictureDecodesOnThisThread();
+  c->SelectImage(3);
+  EXPECT_EQ(Entry(26).Texture->Width(), 200) << "back to the cell size from its reduced picture";
+  EXPECT_EQ(Entry(3).Texture.Get(), shown) << "shows what it showed";
+  EXPECT_EQ(Entry(3).TextureWidth, 1200) << "the quality table's size at once";
+  EXPECT_TRUE(Entry(3).RestoreWanted);
+  Tick(30);
+  EXPECT_EQ(Entry(3).Texture.Get(), shown);
+  EXPECT_EQ(PictureDecodesOnThisThread(), decodes) << "no decode on the window thread";
+
+  *hold = false;
+  gate->Open();
+  Arrive();
+  EXPECT_EQ(Entry(3).Texture->Width(), 1200);
+  EXPECT_EQ(Entry(26).Texture->Width(), 200);
+  EXPECT_EQ(PictureDecodesOnThisThread(), decodes);
+}
+
+// The blocks and heap pages kept for the next picture go back to the system once the carousel
+// rests with nothing left to load, once per rest; while the loader still works they stay.
+TEST_F(PictureMemoryTest, AtRestWithNothingToLoadTheMemoryKeptForSpeedGoesBack) {
+  const auto hold = std::make_shared<std::atomic<bool>>(false);
+  const auto gate = std::make_shared<testsupport::Gate>();
+  c->LoaderBeforeDecode = [hold, gate] {
+    if (*hold) gate->Pass();
+  };
+  const std::unique_ptr<testsupport::Gate, void (*)(testsupport::Gate*)> opener(
+      gate.get(), [](testsupport::Gate* g) { g->Open(); });
+  QueueFolder(30, 1200, 900);
+  Show();
+  Arrive();
+  ASSERT_TRUE(WaitUntil([&] { return !c->LoaderWorkPending(); }));
+  TTimerService& timers = App().Timers();
+  // Whether the carousel's timers would sleep through a real-time wait now.
+  const auto sleeps = [&] {
+    const bool asleep = !timers.SleepIdleTimers().has_value();
+    timers.WakeSleepingTimers();
+    return asleep;
+  };
+  // The turned pictures' corners creep onto their targets for a while after the motion ends.
+  const auto tickUntilAsleep = [&] {
+    for (int n = 0; n <= 3000; ++n) {
+      if (sleeps()) return true;
+      Tick();
+    }
+    return false;
+  };
+  const auto keepSomething = [] {
+    constexpr size_t kBytes = size_t{5} << 20;
+    void* block = platform::MapLargeBlock(kBytes);
+    ASSERT_NE(block, nullptr);
+    platform::UnmapLargeBlock(block, kBytes);
+    ASSERT_GE(platform::KeptBlockBytes(), kBytes);
+  };
+  ASSERT_TRUE(tickUntilAsleep());
+  keepSomething();
+  const uint64_t before = c->MemoryGiveBacks();
+  EXPECT_TRUE(sleeps());
+  EXPECT_EQ(c->MemoryGiveBacks(), before) << "given back on coming to rest, not again";
+  EXPECT_GT(platform::KeptBlockBytes(), 0u);
+
+  // A jump the loader is held in the middle of: the motion ends, the loader still works.
+  *hold = true;
+  c->SelectImage(20);
+  ASSERT_GE(Settle(), 0);
+  gate->WaitForArrivals(1);
+  keepSomething();
+  ASSERT_TRUE(c->LoaderWorkPending());
+  EXPECT_TRUE(tickUntilAsleep()) << "the motion is over";
+  EXPECT_EQ(c->MemoryGiveBacks(), before) << "the loader still works";
+  EXPECT_GT(platform::KeptBlockBytes(), 0u);
+
+  *hold = false;
+  gate->Open();
+  Arrive();
+  ASSERT_TRUE(WaitUntil([&] { return !c->LoaderWorkPending(); }));
+  EXPECT_TRUE(tickUntilAsleep());
+  EXPECT_EQ(c->MemoryGiveBacks(), before + 1);
+  EXPECT_EQ(platform::KeptBlockBytes(), 0u);
+  EXPECT_FALSE(platform::LentSdlBlockInUse());
+  for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+    EXPECT_TRUE(Entry(i).TexturesReady) << "entry " << i << " keeps what it shows";
+  }
+}
+
+// Pictures already shown stay when their files go: the entry that was selected, the one
+// selected now (its full-size decode fails) and one whose released pixels cannot come back.
+TEST_F(PictureMemoryTest, AFileThatVanishesLeavesItsPictureShown) {
+  QueueFolder(30, 1200, 900);
+  Show();
+  Arrive();
+  c->SelectImage(25);
+  Arrive();
+  c->SelectImage(26);
+  Arrive();
+  ASSERT_TRUE(Entry(3).PictureReleased);
+  const IGfxTexture* shown3 = Entry(3).Texture.Get();
+  ASSERT_TRUE(shown3);
+  for (int i = 0; i < 30; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%02d.jpg", i);
+    ASSERT_EQ(std::remove((folder.Path() + name).c_str()), 0);
+  }
+  const uint64_t decodes = PictureDecodesOnThisThread();
+  c->SelectImage(25);
+  Arrive();
+  EXPECT_EQ(Entry(26).Texture->Width(), 200);
+  EXPECT_EQ(Entry(25).Texture->Width(), 300) << "its reduced texture stays";
+  c->SelectImage(3);
+  Arrive();
+  EXPECT_EQ(Entry(3).Texture.Get(), shown3);
+  for (const int i : {3, 25, 26}) {
+    EXPECT_FALSE(Entry(i).PictureUnavailable) << i;
+    EXPECT_TRUE(Entry(i).TexturesReady) << i;
+  }
+  EXPECT_EQ(PictureDecodesOnThisThread(), decodes);
+}
+
+// Whatever the format, an entry that is not the selected one keeps only the pixels of its
+// cell-size texture; the selected one keeps its full-size pixels in the texture only.
+TEST_F(PictureMemoryTest, EntriesOfEveryFormatHoldOnlyCellSizePixels) {
+  const auto colour = [](int x, int y) {
+    return testpics::Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x80};
+  };
+  const testpics::TestImage image = testpics::MakeImage(600, 450, colour);
+  std::vector<uint8_t> indices(600 * 450);
+  for (size_t k = 0; k < indices.size(); ++k) indices[k] = static_cast<uint8_t>(k % 7);
+  struct Case {
+    const char* extension;
+    std::string bytes;
+    int64_t keptPerEntry;  // pixels an entry keeps at most
+  };
+  const Case cases[] = {
+      // The cell, 200 x 200, where the format has no reduced decodes.
+      {"png", testpics::EncodePng(image), 200 * 200},
+      {"bmp", testpics::EncodeBmp(image, false), 200 * 200},
+      {"gif", testpics::GifBytes(600, 450, 600, 450, {testpics::kRed, testpics::kBlue}, {indices}),
+       200 * 200},
+      // A JPEG keeps its decode at 1/2, the smallest that covers the cell.
+      {"jpg", testpics::JpegBytes(600, 450, 0x3366CC), 300 * 225},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.extension);
+    c = MakeCarousel();
+    c->SetBounds(0, 0, 640, 480);
+    for (int i = 0; i < 10; ++i) {
+      folder.Write("p" + std::to_string(i) + "." + k.extension, k.bytes);
+    }
+    c->AddFolder(folder.Path() + "*." + k.extension);
+    Show();
+    Arrive();
+    const int s = c->CurrentIndex();
+    ASSERT_EQ(Entry(s).Texture->Width(), 600);
+    int64_t pixels = 0;
+    int counted = 0;
+    for (int i = c->VisibleStart(); i < c->VisibleEnd(); ++i) {
+      const TPictoreelImage& e = Entry(i);
+      ASSERT_EQ(e.SourceWidth, 600) << i;
+      ASSERT_TRUE(e.Texture) << i;
+      if (i != s) {
+        EXPECT_EQ(e.Texture->Width(), 200) << i;
+      }
+      const TBitmap* kept[] = {e.Picture().Graphic(), e.CellPicture.get(),
+                               e.ReducedPicture.get()};
+      for (const TBitmap* b : kept) {
+        if (b) pixels += int64_t{b->Width()} * b->Height();
+      }
+      ++counted;
+    }
+    ASSERT_GT(counted, 3);
+    EXPECT_LE(pixels, counted * k.keptPerEntry);
+    c.reset();
+  }
+}
+
 }  // namespace
+
+// A picture that arrives after a jump took its entry out of the window still gets its
+// textures (the band draws entries beside the window), made from the pixels a decode for the
+// cell gives; its pixels go once the delivery is taken.
+TEST_F(PictureMemoryTest, APictureArrivingAfterItsEntryLeftTheWindowStillGetsItsTextures) {
+  const auto gate = std::make_shared<testsupport::Gate>();
+  c->LoaderBeforeDecode = [gate] { gate->Pass(); };
+  // However the case ends, the workers are let go before the carousel stops them.
+  const std::unique_ptr<testsupport::Gate, void (*)(testsupport::Gate*)> opener(
+      gate.get(), [](testsupport::Gate* g) { g->Open(); });
+  c->SetBounds(0, 0, 800, 450);
+  c->SetAnimationMode(amImageBandLeft);
+  QueueFolder(20, 1200, 900);
+  Show();
+  Tick(30);
+  gate->WaitForArrivals(1);
+  ASSERT_EQ(Entry(0).ThreadStatus(), stStarted) << "the selected picture is decoded first";
+
+  // Its picture arrives before any frame of the slide takes it; the frame that takes it
+  // comes after the window moved past it.
+  c->SelectImage(6);
+  const auto drawn = [&] {
+    const std::vector<int>& order = c->LastDrawOrder;
+    return std::find(order.begin(), order.end(), 0) != order.end();
+  };
+  gate->Open();
+  ASSERT_TRUE(WaitUntil([&] { return Entry(0).ThreadStatus() == stLoaded; }));
+  ASSERT_TRUE(Entry(0).LoadedByThread) << "delivered, not yet taken by a frame";
+  Arrive();
+  ASSERT_GT(c->VisibleStart(), 0) << "entry 0 left the window";
+  ASSERT_TRUE(drawn()) << "the band draws it beside the window";
+  const TPictoreelImage& first = Entry(0);
+  ASSERT_EQ(first.ThreadStatus(), stLoaded);
+  EXPECT_TRUE(first.TexturesReady);
+  ASSERT_TRUE(first.Texture) << "drawn beside the window: without a texture it is a blank card";
+  EXPECT_EQ(first.Texture->Width(), 200);
+  EXPECT_TRUE(first.PictureReleased) << "its pixels live on in the texture only";
+  EXPECT_EQ(first.ReducedPicture, nullptr);
+}

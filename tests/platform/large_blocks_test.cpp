@@ -22,8 +22,9 @@ namespace {
 using platform::kLargeBlockBytes;
 using platform::kLargeSdlBlockBytes;
 
-bool Mapped() {
-  return kLargeBlockBytes != ~size_t{0};
+// Whether SDL's allocations are routed here (not under the address sanitizer).
+bool SdlRouted() {
+  return kLargeSdlBlockBytes != ~size_t{0};
 }
 
 // How many of the pages of [p, p + bytes) are resident.
@@ -49,7 +50,6 @@ bool PopulateWorks() {
 }
 
 TEST(LargeBlocksTest, BlocksAreZeroAlignedResidentAndWritable) {
-  if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
   for (const size_t bytes : {kLargeBlockBytes, size_t{518'401}, size_t{2} << 20,
                              (size_t{2} << 20) + 5000, size_t{48'000'072}}) {
     SCOPED_TRACE(bytes);
@@ -95,7 +95,6 @@ TEST(LargeBlocksTest, PopulatingMakesTheWholePagesInsideARangePresent) {
 // Memory the kernel gives for the first time is dear on a virtual machine: a block given back
 // is handed out again for the next block of its mapped length, cleared only when asked.
 TEST(LargeBlocksTest, ABlockGivenBackIsHandedOutAgainForItsLength) {
-  if (!Mapped()) GTEST_SKIP() << "every block comes from the heap under the address sanitizer";
   const size_t bytes = size_t{3} << 20;
   auto* a = static_cast<unsigned char*>(platform::MapLargeBlock(bytes));
   ASSERT_NE(a, nullptr);
@@ -177,7 +176,7 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < 80; ++i) {
     auto* p = static_cast<unsigned char*>(SDL_malloc(
-        kLargeSdlBlockBytes == ~size_t{0} ? size_t{300} << 10 : kLargeSdlBlockBytes + 4096u * i));
+        SdlRouted() ? kLargeSdlBlockBytes + 4096u * i : size_t{300} << 10));
     ASSERT_NE(p, nullptr);
     p[0] = static_cast<unsigned char>(i);
     blocks.push_back(p);
@@ -213,20 +212,39 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
 // The pixels of a texture from a cell's size on are mapped blocks: a worker readies one ahead
 // of time, and the window thread then takes it without asking the kernel for memory (which waits
 // for the process's memory map); a texture that goes leaves its block for the next of its size.
+// Kept and readied blocks go back to the system on request, and later blocks are mapped
+// afresh.
+TEST(LargeBlocksTest, KeptBlocksAreGivenBackOnRequest) {
+  constexpr size_t kBytes = size_t{5} << 20;
+  platform::ReleaseKeptBlocks();
+  void* block = platform::MapLargeBlock(kBytes);
+  ASSERT_NE(block, nullptr);
+  platform::UnmapLargeBlock(block, kBytes);
+  platform::PrepareLargeBlock(size_t{300} << 10);
+  EXPECT_GE(platform::ReleaseKeptBlocks(), kBytes + (size_t{300} << 10));
+  EXPECT_EQ(platform::ReleaseKeptBlocks(), 0u) << "nothing kept any more";
+  const size_t fresh = platform::FreshlyMappedBlocks();
+  block = platform::MapLargeBlock(kBytes);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(platform::FreshlyMappedBlocks(), fresh + 1);
+  platform::UnmapLargeBlock(block, kBytes);
+}
+
 TEST(LargeBlocksTest, TexturePixelsReadiedByAWorkerAreTakenWithoutMappingAgain) {
-  if (!Mapped()) GTEST_SKIP() << "SDL's blocks come from the heap under the address sanitizer";
+  if (!SdlRouted()) GTEST_SKIP() << "SDL's blocks come from the heap under the address sanitizer";
   platform::RouteLargeSdlBlocks();
   const auto make = [](int w, int h) {
     const platform::TSdlTexturePixels texture;
     return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
   };
-  // Sizes no other test makes, so that no block of their length is kept yet: a picture in its
-  // cell (not a multiple of SDL's alignment), one just above the size from which a texture's
-  // pixels are mapped, one that SDL's room for alignment takes just past a page (where the
-  // block readied must be as long as SDL's to be taken), a large picture.
+  // A picture in its cell (not a multiple of SDL's alignment), one just above the size from
+  // which a texture's pixels are mapped, one that SDL's room for alignment takes just past a
+  // page (where the block readied must be as long as SDL's to be taken), a large picture. No
+  // block of their length is kept to begin with, whatever other tests left.
   const std::pair<int, int> sizes[] = {{301, 203}, {257, 131}, {247, 145}, {1203, 901}};
   for (const auto& [w, h] : sizes) {
     SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    platform::ReleaseKeptBlocks();
     const size_t fresh = platform::FreshlyMappedBlocks();
     SDL_Surface* a = make(w, h);
     ASSERT_NE(a, nullptr);
@@ -311,7 +329,7 @@ TEST(LargeBlocksTest, SdlPassingSurfacesShareOneBlockWithoutSharingTheirBytes) {
   SDL_free(z);
   // Pixels that stay (a texture's) never take the lent block, so that it is there for the next
   // passing surface.
-  if (kLargeSdlBlockBytes != ~size_t{0}) {
+  if (SdlRouted()) {
     SDL_Surface* passing =
         SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(passing, nullptr);
@@ -336,5 +354,29 @@ TEST(LargeBlocksTest, SdlPassingSurfacesShareOneBlockWithoutSharingTheirBytes) {
   EXPECT_EQ(e[0] + e[(size_t{100} << 10) - 1], 18);
   SDL_free(e);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The blocks kept for reuse are poisoned for the address sanitizer, and a block lent out is
+// addressable only for the bytes asked for: misuse of the pixels of a picture or a texture is
+// reported as it is for the heap.
+TEST(LargeBlocksDeathTest, TheAddressSanitizerSeesMisuseOfMappedBlocks) {
+  constexpr size_t kBytes = size_t{3} << 20;
+  auto* kept = static_cast<volatile unsigned char*>(platform::MapLargeBlock(kBytes));
+  ASSERT_NE(kept, nullptr);
+  kept[kBytes - 1] = 1;
+  platform::UnmapLargeBlock(const_cast<unsigned char*>(kept), kBytes);
+  EXPECT_DEATH(kept[100] = 1, "use-after-poison");
+
+  auto* lent = static_cast<volatile unsigned char*>(platform::MapLargeBlock(kBytes - 4000));
+  ASSERT_NE(lent, nullptr);
+  EXPECT_DEATH(lent[kBytes - 3992] = 1, "use-after-poison") << "past the end";
+  platform::UnmapLargeBlock(const_cast<unsigned char*>(lent), kBytes - 4000);
+
+  const size_t arrayBytes = platform::kLargeBlockBytes + 100;
+  auto* array = static_cast<volatile unsigned char*>(platform::AllocateLargeArray(arrayBytes));
+  platform::FreeLargeArray(const_cast<unsigned char*>(array), arrayBytes);
+  EXPECT_DEATH(array[0] = 1, "use-after-poison");
+}
+#endif
 
 }  // namespace

@@ -21,12 +21,8 @@ class ShellTest : public AppTest {
     scheme = std::make_unique<TClassMainForm_3E820F0>(&host, dir.Path());
     host.Attach(*scheme->mainForm);
   }
-  ~ShellTest() override {
-    // The carousel outlives the scheme in the program; here the test frees it.
-    TPictoreel* carousel = scheme->galleryHost->carousel;
-    scheme.reset();
-    delete carousel;
-  }
+  // The scheme's gallery host destroys its carousel with it.
+  ~ShellTest() override { scheme.reset(); }
   // What the program entry does before its message loop.
   void Start() {
     App().SetLinksActive(true);

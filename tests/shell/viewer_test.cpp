@@ -38,11 +38,8 @@ class ViewerTest : public AppTest {
     scheme = std::make_unique<TClassMainForm_3E820F0>(&host);
     host.Attach(*scheme->mainForm);
   }
-  ~ViewerTest() override {
-    TPictoreel* carousel = scheme->galleryHost->carousel;
-    scheme.reset();
-    delete carousel;
-  }
+  // The scheme's gallery host destroys its carousel with it.
+  ~ViewerTest() override { scheme.reset(); }
   // Starts the viewer on the given files (written into a folder of their own) and waits
   // until the carousel stands with every picture decoded.
   void Start(const std::vector<std::pair<std::string, std::string>>& files, int selected = 0) {

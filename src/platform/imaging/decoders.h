@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,16 @@ bool CheckPictureSize(int64_t width, int64_t height, std::string& reason);
 // picture that breaks the limits. False, with `reason`, when the header is cut short, malformed
 // or breaks a limit.
 bool CheckHeaderSize(TPictureFormat format, const uint8_t* data, size_t size, std::string& reason);
+
+// Whether a file of fileSize bytes can hold the picture its header claims, for each format by
+// the tightest its coding can pack pixels, with a margin (claim_checks.cpp). False, with
+// `reason`, for a claim no file of that size can hold; the claim's size must have passed
+// CheckPictureSize. CheckHeaderSize runs the format's check.
+bool CheckPngClaim(int64_t width, int64_t height, int bitDepth, int colourType, size_t fileSize,
+                   std::string& reason);
+bool CheckGifClaim(int64_t width, int64_t height, size_t fileSize, std::string& reason);
+bool CheckBmpClaim(int64_t width, int64_t height, int bitsPerPixel, uint32_t compression,
+                   size_t fileSize, std::string& reason);
 
 // The EXIF orientation that leaves the pixels as they are stored.
 inline constexpr int kOrientationAsStored = 1;
@@ -84,8 +95,66 @@ TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, std::optional<TCoverS
 // The same at full size.
 TDecodeStatus DecodeJpeg(const uint8_t* data, size_t size, TBitmap& out, std::string& reason);
 
-// Decodes a PNG, BMP or GIF into `out` with SDL2_image, compositing over white. The header
-// must have passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.
+// A decode for a cell of width x height pixels (see DecodePictureFileForCell).
+struct TCellRequest {
+  int width = 0;
+  int height = 0;
+  TCellWanted wanted;
+};
+
+// Decodes a PNG row by row with libpng straight into cell.width x cell.height pixels, each row
+// as DecodeWithSdlImage would give it (over white), resampled as ResampleArea over the whole
+// picture would: true, with `out` the cell-size picture and `own` the picture's own size, when
+// `cell.wanted` takes that size. False, with `out` unchanged, for a picture this cannot make
+// exactly so (interlaced, turned by an eXIf chunk, grey with a transparent colour, a 16-bit
+// colour with one, palette indices beyond the palette), a size `cell.wanted` declines, and any
+// damage: the full decode decides then. The header must have passed CheckHeaderSize.
+bool DecodePngForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
+
+// Decodes a GIF's first image row by row with giflib straight into cell.width x cell.height
+// pixels, as DecodePngForCell does a PNG: each row as DecodeGif gives it, resampled as
+// ResampleArea over the whole picture would. False, with `out` unchanged, for an interlaced
+// image, an image SDL2_image's loader read otherwise than giflib (stray bytes between blocks, a
+// graphic control block of fewer than four bytes, an LZW code size outside 2..8, codes the two
+// readers make up different pixels for), a size `cell.wanted` declines, and any damage giflib
+// reports: the full decode decides then. The header must have passed CheckHeaderSize.
+bool DecodeGifForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
+
+// Decodes an uncompressed BMP row by row straight from `data` into cell.width x cell.height
+// pixels, as DecodePngForCell does a PNG: bottom-up files read from their last row, each row
+// as DecodeWithSdlImage would give it (SDL_LoadBMP's palettes, and the alpha of a 32-bit
+// BI_RGB file only when some pixel has one). Takes BI_RGB with 1, 2, 4, 8, 24 or 32 bits and
+// BI_BITFIELDS with 32 bits in the usual byte order (with or without an alpha byte); false,
+// with `out` unchanged, for any other coding (run-length ones among them), a palette index
+// beyond the palette, rows or a palette beyond the file's end, and a size `cell.wanted`
+// declines: the full decode decides then. The header must have passed CheckHeaderSize.
+bool DecodeBmpForCell(const uint8_t* data, size_t size, const TCellRequest& cell, TBitmap& out,
+                      TPictureSize& own);
+
+// The opaque 0xAARRGGBB pixel a colour of straight coverage `alpha` (0..255) gives laid over
+// white, each channel rounded to the nearest. The full decode lays SDL2_image's pixels over
+// white with it, and the row decodes their rows.
+inline uint32_t FlattenedOverWhite(uint32_t r, uint32_t g, uint32_t b, uint32_t alpha) {
+  if (alpha == 0xFF) return 0xFF000000u | r << 16 | g << 8 | b;
+  const auto over = [alpha](uint32_t channel) {
+    return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
+  };
+  return 0xFF000000u | over(r) << 16 | over(g) << 8 | over(b);
+}
+
+// Decodes a GIF's first image in full into `out` with giflib (gif_decode.cpp): the image at its
+// own size, each palette index as SDL2_image's loader and our conversion over white gave it (the
+// image's own colour table, else the global one; indices beyond it white; its transparent index
+// white), interlaced rows placed by their passes. Pixel data that is damaged or cut short gives
+// the rows read before, the rest in the colour of index 0. On failure (no image, a version other
+// than 87a or 89a, blocks giflib refuses, a size beyond the limits) `out` is 0x0 and `reason`
+// says why. The header must have passed CheckHeaderSize.
+TDecodeStatus DecodeGif(const uint8_t* data, size_t size, TBitmap& out, std::string& reason);
+
+// Decodes a PNG or BMP into `out` with SDL2_image, compositing over white. The header must have
+// passed CheckHeaderSize. On failure `out` is 0x0 and `reason` says why.
 TDecodeStatus DecodeWithSdlImage(TPictureFormat format, const uint8_t* data, size_t size,
                                  TBitmap& out, std::string& reason);
 

@@ -1,6 +1,6 @@
 // Recognising a format by its magic number (or, for HEIF and AVIF, the brands of the file type
-// box), and reading the pixel size a PNG, GIF or BMP header claims before SDL2_image (which has no
-// limits of its own) allocates anything for it.
+// box), and reading the pixel size a PNG, GIF or BMP header claims before SDL2_image or giflib
+// (which have no limits of their own) allocates anything for it.
 
 #include <algorithm>
 #include <cstring>
@@ -36,12 +36,14 @@ bool Fail(std::string& reason, const char* why) {
 
 // PNG: the signature, then the IHDR chunk (length 13) with width and height, big-endian.
 bool CheckPng(const uint8_t* data, size_t size, std::string& reason) {
-  constexpr size_t kIhdrEnd = 8 + 4 + 4 + 8;  // signature, length, type, width and height
+  // signature, length, type, width and height, bit depth and colour type
+  constexpr size_t kIhdrEnd = 8 + 4 + 4 + 8 + 2;
   if (size < kIhdrEnd) return Fail(reason, "the PNG header is cut short");
   if (Be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
     return Fail(reason, "the PNG header is damaged");
   }
-  return CheckPictureSize(Be32(data + 16), Be32(data + 20), reason);
+  return CheckPictureSize(Be32(data + 16), Be32(data + 20), reason) &&
+         CheckPngClaim(Be32(data + 16), Be32(data + 20), data[24], data[25], size, reason);
 }
 
 // GIF: the logical screen after the 6-byte signature, then blocks up to the first image
@@ -59,7 +61,8 @@ bool CheckGif(const uint8_t* data, size_t size, std::string& reason) {
     if (introducer == ',') {
       // left, top, width, height (2 bytes each) and flags
       if (size - pos < 9) return Fail(reason, "the GIF image descriptor is cut short");
-      return CheckPictureSize(Le16(data + pos + 4), Le16(data + pos + 6), reason);
+      return CheckPictureSize(Le16(data + pos + 4), Le16(data + pos + 6), reason) &&
+             CheckGifClaim(Le16(data + pos + 4), Le16(data + pos + 6), size, reason);
     }
     if (introducer == ';') return Fail(reason, "the GIF holds no image");
     if (introducer != '!') continue;
@@ -79,13 +82,19 @@ bool CheckBmp(const uint8_t* data, size_t size, std::string& reason) {
   const uint32_t header_size = Le32(data + kInfo);
   if (header_size == 12) {
     if (size < kInfo + 12) return Fail(reason, "the BMP header is cut short");
-    return CheckPictureSize(Le16(data + kInfo + 4), Le16(data + kInfo + 6), reason);
+    const int64_t width = Le16(data + kInfo + 4), height = Le16(data + kInfo + 6);
+    return CheckPictureSize(width, height, reason) &&
+           CheckBmpClaim(width, height, static_cast<int>(Le16(data + kInfo + 10)), 0, size, reason);
   }
   if (header_size < 40) return Fail(reason, "the BMP header is of an unknown kind");
   if (size < kInfo + 12) return Fail(reason, "the BMP header is cut short");
   const int64_t width = Le32Signed(data + kInfo + 4);
   const int64_t height = Le32Signed(data + kInfo + 8);
-  return CheckPictureSize(width, height < 0 ? -height : height, reason);
+  if (!CheckPictureSize(width, height < 0 ? -height : height, reason)) return false;
+  if (size < kInfo + 20) return Fail(reason, "the BMP header is cut short");
+  return CheckBmpClaim(width, height < 0 ? -height : height,
+                       static_cast<int>(Le16(data + kInfo + 14)), Le32(data + kInfo + 16), size,
+                       reason);
 }
 
 // HEIF and AVIF are ISO media files: a box of type "ftyp" first, whose major brand and

@@ -1,10 +1,12 @@
-// Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG, BMP and GIF through
-// SDL2_image; WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through libheif,
-// JPEG XL through libjxl.
+// Decoding picture files into bitmaps: JPEG through TurboJPEG; PNG and BMP through SDL2_image
+// (for a cell row by row: a PNG through libpng, a BMP straight from its bytes); GIF through
+// giflib, in full or for a cell row by row; WebP through libwebp, TIFF through libtiff, HEIF (HEIC) and AVIF through
+// libheif, JPEG XL through libjxl.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/bitmap.h"
@@ -78,6 +80,31 @@ TDecodeStatus DecodePictureBytes(const uint8_t* data, size_t size, TBitmap& out,
 TDecodeStatus DecodePictureFileCovering(const std::string& path, int width, int height,
                                         TBitmap& out, std::string* reason = nullptr,
                                         TPictureSize* own = nullptr);
+
+// Whether DecodePictureFileCovering may decode the file at `path` below its own size (a JPEG's
+// DCT scales); false for every other format and for a file that cannot be read.
+bool PictureFileDecodesReduced(const std::string& path);
+
+// Whether a picture of its own (upright) size is to be shown through a texture of the cell's
+// size rather than its own.
+using TCellWanted = std::function<bool(TPictureSize own)>;
+
+// DecodePictureFileCovering(path, width, height) for a picture whose texture may be made at
+// exactly width x height (the cell's size, stretched to it whatever the picture's shape): a
+// PNG, GIF or BMP whose own size `wanted` takes is decoded row by row straight into width x
+// height pixels, the very ones ResampleArea makes from its full decode, and `cellSized` is set;
+// no more than a few rows of the full picture are held meanwhile. Every other file (and one of
+// these that cannot be decoded by rows exactly: an interlaced PNG or GIF, a PNG turned by its
+// eXIf chunk, some transparent colours, a run-length BMP, a damaged file) decodes as
+// DecodePictureFileCovering does, with `cellSized` false.
+TDecodeStatus DecodePictureFileForCell(const std::string& path, int width, int height,
+                                       const TCellWanted& wanted, TBitmap& out, bool& cellSized,
+                                       std::string* reason = nullptr, TPictureSize* own = nullptr);
+
+// DecodePictureFileForCell for picture bytes already in memory.
+TDecodeStatus DecodePictureBytesForCell(const uint8_t* data, size_t size, int width, int height,
+                                        const TCellWanted& wanted, TBitmap& out, bool& cellSized,
+                                        std::string* reason = nullptr, TPictureSize* own = nullptr);
 
 // DecodePictureFileCovering for picture bytes already in memory.
 TDecodeStatus DecodePictureBytesCovering(const uint8_t* data, size_t size, int width, int height,

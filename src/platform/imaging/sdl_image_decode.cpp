@@ -1,4 +1,5 @@
-// PNG, BMP and GIF decoding with SDL2_image, from memory, composited over white.
+// PNG and BMP decoding with SDL2_image, from memory, composited over white. GIFs are giflib's
+// (gif_decode.cpp).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -47,7 +48,7 @@ std::string SdlError(const char* what) {
 }
 
 // Loads with the loader of the given format only; SDL2_image's own guessing is never used.
-// Each loader reads just the first picture (for a GIF its first frame).
+// Each loader reads just the first picture.
 Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
   ReleaseSdlStateAtThreadExit();
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));  // size <= 256 MiB
@@ -63,8 +64,6 @@ Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
         surface = IMG_LoadBMP_RW(source);
         break;
       case TPictureFormat::kGif:
-        surface = IMG_LoadGIF_RW(source);
-        break;
       case TPictureFormat::kJpeg:
       case TPictureFormat::kWebp:
       case TPictureFormat::kTiff:
@@ -80,11 +79,6 @@ Surface Load(TPictureFormat format, const uint8_t* data, size_t size) {
   return Surface(surface);
 }
 
-// A colour channel with coverage `alpha` (0..255) laid over white.
-uint32_t OverWhite(uint32_t channel, uint32_t alpha) {
-  return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
-}
-
 // Copies 0xAARRGGBB rows into `out` (already of the same size), making every pixel opaque.
 void CopyOverWhite(const SDL_Surface& argb, TBitmap& out) {
   const auto* source = static_cast<const uint8_t*>(argb.pixels);
@@ -96,8 +90,7 @@ void CopyOverWhite(const SDL_Surface& argb, TBitmap& out) {
       const uint32_t pixel = to[x];
       const uint32_t alpha = pixel >> 24;
       if (alpha == 0xFF) continue;
-      to[x] = 0xFF000000u | OverWhite(pixel >> 16 & 0xFF, alpha) << 16 |
-              OverWhite(pixel >> 8 & 0xFF, alpha) << 8 | OverWhite(pixel & 0xFF, alpha);
+      to[x] = FlattenedOverWhite(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF, alpha);
     }
   }
 }
@@ -113,7 +106,7 @@ TDecodeStatus DecodeWithSdlImage(TPictureFormat format, const uint8_t* data, siz
     return TDecodeStatus::kCannotDecode;
   }
   // Whatever the loader produced (palette, 24-bit, RGBA), as 0xAARRGGBB words; a colour key
-  // (a GIF's transparent colour) becomes alpha 0.
+  // becomes alpha 0.
   const Surface argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   loaded.reset();
   if (!argb) {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/memory/asan_poison.h"
+
 namespace platform {
 namespace {
 
@@ -98,9 +100,11 @@ size_t KeptOfLength(size_t length) {
 // Keeps a block for reuse, giving back the oldest ones of its class that no longer fit.
 void Keep(void* block, size_t length) {
   if (length > kLargeBlockCacheBytes) {
+    MakeWhole(block, length);
     munmap(block, length);
     return;
   }
+  PoisonKept(block, length);
   TKeptBlock dropped[kKeptSmallBlocks + 1];
   size_t count = 0;
   {
@@ -116,7 +120,10 @@ void Keep(void* block, size_t length) {
       c.blocks.erase(c.blocks.begin());
     }
   }
-  for (size_t i = 0; i < count; ++i) munmap(dropped[i].block, dropped[i].length);
+  for (size_t i = 0; i < count; ++i) {
+    MakeWhole(dropped[i].block, dropped[i].length);
+    munmap(dropped[i].block, dropped[i].length);
+  }
 }
 
 thread_local size_t tFreshBlocks = 0;
@@ -169,11 +176,14 @@ void* MapLargeBlock(size_t bytes, bool zeroed) {
   if (bytes == 0 || bytes > (~size_t{0} >> 2)) return nullptr;
   const size_t length = MappedLength(bytes);
   if (void* kept = TakeKept(length)) {
+    LendOut(kept, bytes, length);
     if (zeroed) std::memset(kept, 0, bytes);
     return kept;
   }
   ++tFreshBlocks;
-  return MapFresh(length);
+  void* block = MapFresh(length);
+  if (block) LendOut(block, bytes, length);
+  return block;
 }
 
 size_t FreshlyMappedBlocks() {
@@ -181,7 +191,35 @@ size_t FreshlyMappedBlocks() {
 }
 
 void UnmapLargeBlock(void* block, size_t bytes) {
-  if (block) Keep(block, MappedLength(bytes));
+  if (!block) return;
+  TakeBack(block, bytes);
+  Keep(block, MappedLength(bytes));
+}
+
+size_t ReleaseKeptBlocks() {
+  std::vector<TKeptBlock> dropped;
+  {
+    TKept& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    for (TKeptClass* c : {&kept.small, &kept.large}) {
+      dropped.insert(dropped.end(), c->blocks.begin(), c->blocks.end());
+      c->blocks.clear();
+      c->bytes = 0;
+    }
+  }
+  size_t bytes = 0;
+  for (const TKeptBlock& k : dropped) {
+    MakeWhole(k.block, k.length);
+    munmap(k.block, k.length);
+    bytes += k.length;
+  }
+  return bytes;
+}
+
+size_t KeptBlockBytes() {
+  TKept& kept = Kept();
+  std::lock_guard lock(kept.mutex);
+  return kept.small.bytes + kept.large.bytes;
 }
 
 void PrepareLargeBlock(size_t bytes) {

@@ -14,13 +14,11 @@
 namespace platform {
 
 // Blocks from this size on are mapped; smaller ones come from the heap, where freed memory is
-// taken again without a fault.
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer watches only the heap: under it every block comes from there.
-inline constexpr size_t kLargeBlockBytes = ~size_t{0};
-#else
+// taken again without a fault. Under the address sanitizer a mapped block is addressable only
+// while it is lent out, and only for the bytes asked for: a block kept for reuse and the rest
+// of its last page are poisoned, so that a use after free or past the end is reported as it is
+// on the heap (SDL's routing below stays off there).
 inline constexpr size_t kLargeBlockBytes = size_t{256} << 10;
-#endif
 
 // A block of at least `bytes` bytes, its pages present, aligned to 64 bytes (from 2 MiB on,
 // its mapping starts on a 2 MiB boundary and is advised for huge pages); zero-filled when
@@ -43,6 +41,11 @@ void PrepareLargeBlock(size_t bytes);
 // How many blocks MapLargeBlock has mapped fresh on the calling thread, none being kept or
 // readied for their length; for tests.
 size_t FreshlyMappedBlocks();
+// Gives every kept and readied block back to the system, for a program at rest that wants its
+// memory to be what it uses. Returns the bytes given back. Thread-safe.
+size_t ReleaseKeptBlocks();
+// The bytes of the blocks kept for reuse and readied ahead, now. Thread-safe.
+size_t KeptBlockBytes();
 
 // Has the kernel make the whole pages inside [block, block + bytes) present and writable, as
 // a first write would, in a few calls instead of a fault a page. Anonymous memory only; pages
@@ -91,6 +94,8 @@ struct TLargeArrayAllocator {
 // SDL's allocations from this size on are routed (see RouteLargeSdlBlocks): its textures of
 // large pictures, not the passing surfaces it draws through.
 #if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer SDL keeps its own allocator: the objects SDL makes would otherwise
+// sit beside memory the leak checker does not search in the same way.
 inline constexpr size_t kLargeSdlBlockBytes = ~size_t{0};
 #else
 inline constexpr size_t kLargeSdlBlockBytes = size_t{2} << 20;
@@ -118,6 +123,9 @@ void PrepareTexturePixels(int width, int height);
 
 // Whether SDL's passing surfaces have their block in use (see above); for tests.
 bool LentSdlBlockInUse();
+// Frees the block lent to SDL's passing surfaces while none holds it; the next surface makes it
+// again. Returns the bytes freed (0 when it is in use or was never made). Thread-safe.
+size_t ReleaseLentSdlBlock();
 
 // Routes SDL's own large allocations (the pixels of its textures and surfaces) through
 // MapLargeBlock; everything else goes on to the allocator SDL had. Idempotent and thread-safe;

@@ -19,6 +19,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/memory/asan_poison.h"
 #include "platform/memory/large_blocks.h"
 
 namespace platform {
@@ -109,6 +110,8 @@ struct TLentBlock {
   std::atomic<bool> lent{false};
   // Made once, by the first thread to hold `lent`, at kLargeSdlBlockBytes.
   std::atomic<void*> block{nullptr};
+  // What its holder asked for; written and read by the holder only.
+  size_t bytes = 0;
 };
 TLentBlock gLent;
 
@@ -129,12 +132,17 @@ void* Lend(size_t bytes) {
     }
     gLent.block.store(made);
   }
-  return gLent.block.load();
+  void* block = gLent.block.load();
+  gLent.bytes = bytes;
+  LendOut(block, bytes, kLargeSdlBlockBytes);
+  return block;
 }
 
 // Whether `block` is the lent block, which its holder then gives back.
 bool GiveBackLent(void* block) {
   if (!block || block != gLent.block.load()) return false;
+  TakeBack(block, gLent.bytes);
+  PoisonKept(block, kLargeSdlBlockBytes);
   gLent.lent.store(false, std::memory_order_release);
   return true;
 }
@@ -161,10 +169,15 @@ void* Calloc(size_t count, size_t size) {
 
 void* Realloc(void* block, size_t bytes) {
   if (block && block == gLent.block.load()) {
-    if (bytes <= kLargeSdlBlockBytes && bytes > 0) return block;
+    if (bytes <= kLargeSdlBlockBytes && bytes > 0) {
+      TakeBack(block, gLent.bytes);
+      gLent.bytes = bytes;
+      LendOut(block, bytes, kLargeSdlBlockBytes);
+      return block;
+    }
     void* moved = Malloc(bytes == 0 ? 1 : bytes);
     if (!moved) return nullptr;
-    std::memcpy(moved, block, std::min(bytes, kLargeSdlBlockBytes));
+    std::memcpy(moved, block, std::min(bytes, gLent.bytes));
     GiveBackLent(block);
     return moved;
   }
@@ -193,6 +206,19 @@ bool LentSdlBlockInUse() {
   return gLent.lent.load(std::memory_order_acquire);
 }
 
+size_t ReleaseLentSdlBlock() {
+  // Held like a lender would hold it, so that no surface takes the block while it goes.
+  bool expected = false;
+  if (!gLent.lent.compare_exchange_strong(expected, true, std::memory_order_acquire)) return 0;
+  void* block = gLent.block.exchange(nullptr);
+  if (block) {
+    MakeWhole(block, kLargeSdlBlockBytes);
+    gFree(block);
+  }
+  gLent.lent.store(false, std::memory_order_release);
+  return block ? kLargeSdlBlockBytes : 0;
+}
+
 TSdlTexturePixels::TSdlTexturePixels() {
   ++tTexturePixels;
 }
@@ -201,7 +227,7 @@ TSdlTexturePixels::~TSdlTexturePixels() {
 }
 
 void PrepareTexturePixels(int width, int height) {
-  if (width <= 0 || height <= 0 || kLargeBlockBytes == ~size_t{0}) return;
+  if (width <= 0 || height <= 0 || kLargeSdlBlockBytes == ~size_t{0}) return;
   // What SDL asks for a surface of 32-bit pixels: its rows, and room to align them for SIMD
   // with the pointer SDL keeps in front (SDL_SIMDAlloc).
   const size_t pixels = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -212,7 +238,7 @@ void PrepareTexturePixels(int width, int height) {
 }
 
 void RouteLargeSdlBlocks() {
-  if (kLargeBlockBytes == ~size_t{0}) return;
+  if (kLargeSdlBlockBytes == ~size_t{0}) return;
   static std::once_flag once;
   std::call_once(once, [] {
     SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);

@@ -55,7 +55,12 @@ void* TSlab::Allocate() {
 }
 
 void TSlab::Release() {
-  for (const Chunk& c : chunks_) munmap(c.base, c.bytes);
+  // Whole again before the kernel takes the pages back: a later mapping at the same address
+  // must not inherit the poison of pooled slots.
+  for (const Chunk& c : chunks_) {
+    PICTOREEL_UNPOISON(c.base, c.bytes);
+    munmap(c.base, c.bytes);
+  }
   chunks_.clear();
   usedInLast_ = 0;
 }

@@ -379,49 +379,7 @@ __attribute__((target("avx2"))) void StoreRowWide(const double* acc, int count, 
 }
 #endif
 
-// Keeps the two most recently used horizontally resampled rows. Output rows ask for source
-// rows in non-decreasing order, and consecutive output rows share at most their boundary rows
-// (area) or a pair of rows (bilinear), so two slots avoid all recomputation.
-class RowCache {
- public:
-  RowCache(const uint32_t* src, int64_t sstride, const std::vector<Tap>& taps, bool wide)
-      : src_(src), sstride_(sstride), taps_(taps), wide_(wide) {
-    for (auto& slot : slots_) slot.assign(taps.size() * 4, 0.0);
-  }
-
-  const double* Get(int64_t k) {
-    for (int s = 0; s < 2; ++s) {
-      if (keys_[s] == k) {
-        last_ = s;
-        return slots_[s].data();
-      }
-    }
-    const int victim = 1 - last_;
-#if defined(PICTOREEL_WIDE_RESAMPLE)
-    if (wide_) {
-      HorizontalPassWide(src_ + k * sstride_, taps_, slots_[victim].data());
-    } else {
-      HorizontalPass(src_ + k * sstride_, taps_, slots_[victim].data());
-    }
-#else
-    HorizontalPass(src_ + k * sstride_, taps_, slots_[victim].data());
-#endif
-    keys_[victim] = k;
-    last_ = victim;
-    return slots_[victim].data();
-  }
-
- private:
-  const uint32_t* src_;
-  int64_t sstride_;
-  const std::vector<Tap>& taps_;
-  bool wide_;
-  std::vector<double> slots_[2];
-  int64_t keys_[2] = {-1, -1};
-  int last_ = 0;
-};
-
-inline void AddRow(double* acc, double w, const double* row, size_t count) {
+inline void AddWeightedRow(double* acc, double w, const double* row, size_t count) {
   for (size_t i = 0; i < count; ++i) acc[i] += w * row[i];
 }
 
@@ -429,42 +387,174 @@ inline uint32_t Channel(double v) {
   return static_cast<uint32_t>(std::clamp(v + 0.5, 0.0, 255.0));
 }
 
-// One output row from the taps of its source rows: acc and mid are scratch of `count` doubles.
-template <bool kWide>
-void ResampleRow(const Tap& t, RowCache& rows, std::vector<double>& acc, std::vector<double>& mid,
-                 size_t count, int ww, uint32_t* out) {
-  const auto add = [](double* a, double w, const double* row, size_t n) {
+}  // namespace
+
+// The rows of the window are made as their source rows come: a source row is resampled
+// horizontally once, into one of two slots, and added into the output rows that use it. Along
+// a shrinking axis the output rows' source runs meet at most at their boundary rows, so only
+// one output row at a time spans more than two source rows; its sums (the first row's share in
+// acc, the fully covered rows in mid) are kept until its last row comes. Every other output row
+// is made of at most two consecutive source rows, both still in the slots when the second
+// comes. The sums are formed in the order the whole-image pass always used: acc = first * k0,
+// mid = k0+1 + ... + k1-1, acc += mid weight * mid, acc += last * k1.
+struct TRowResampler::TState {
+  bool valid = false;
+  bool copy = false;  // no scaling: the window's rows are copied
+  bool wide = false;
+  int64_t wy = 0;
+  int ww = 0;
+  int wh = 0;
+  int64_t wx = 0;
+  uint32_t* dst = nullptr;
+  int dstride = 0;
+  std::vector<Tap> xtaps;
+  std::vector<Tap> ytaps;
+  size_t count = 0;  // doubles in a resampled row: four per window pixel
+  std::vector<double> slots[2];
+  int64_t keys[2] = {-1, -1};
+  int newest = 0;
+  std::vector<double> acc;
+  std::vector<double> mid;
+  int next = 0;         // the first output row not yet written
+  int64_t lastRow = -1;  // the last source row taken
+
+  void Add(double* a, double w, const double* row) const {
 #if defined(PICTOREEL_WIDE_RESAMPLE)
-    if constexpr (kWide) {
-      AddRowWide(a, w, row, n);
+    if (wide) {
+      AddRowWide(a, w, row, count);
       return;
     }
 #endif
-    AddRow(a, w, row, n);
-  };
-  std::fill(acc.begin(), acc.end(), 0.0);
-  add(acc.data(), t.first, rows.Get(t.k0), count);
-  if (t.k1 > t.k0) {
-    if (t.k1 > t.k0 + 1) {
-      std::fill(mid.begin(), mid.end(), 0.0);
-      for (int64_t k = t.k0 + 1; k < t.k1; ++k) add(mid.data(), 1.0, rows.Get(k), count);
-      add(acc.data(), t.mid, mid.data(), count);
-    }
-    add(acc.data(), t.last, rows.Get(t.k1), count);
+    AddWeightedRow(a, w, row, count);
   }
+
+  const double* Slot(int64_t k) const {
+    for (int s = 0; s < 2; ++s) {
+      if (keys[s] == k) return slots[s].data();
+    }
+    return nullptr;
+  }
+
+  void Store(uint32_t* out) const {
 #if defined(PICTOREEL_WIDE_RESAMPLE)
-  if constexpr (kWide) {
-    StoreRowWide(acc.data(), ww, out);
+    if (wide) {
+      StoreRowWide(acc.data(), ww, out);
+      return;
+    }
+#endif
+    for (int i = 0; i < ww; ++i) {
+      const double* a = acc.data() + static_cast<size_t>(i) * 4;
+      out[i] = (Channel(a[0]) << 24) | (Channel(a[1]) << 16) | (Channel(a[2]) << 8) | Channel(a[3]);
+    }
+  }
+
+  void Take(int64_t k, const uint32_t* row) {
+    const int victim = 1 - newest;
+#if defined(PICTOREEL_WIDE_RESAMPLE)
+    if (wide) {
+      HorizontalPassWide(row, xtaps, slots[victim].data());
+    } else {
+      HorizontalPass(row, xtaps, slots[victim].data());
+    }
+#else
+    HorizontalPass(row, xtaps, slots[victim].data());
+#endif
+    keys[victim] = k;
+    newest = victim;
+    const double* h = slots[victim].data();
+    for (; next < wh; ++next) {
+      const Tap& t = ytaps[static_cast<size_t>(next)];
+      if (t.k0 > k) return;
+      const bool spans = t.k1 > t.k0 + 1;  // has fully covered rows between its ends
+      if (t.k1 > k) {
+        // Not complete yet. Only an output row that spans more rows keeps sums; a later
+        // output row starts at or after this one's last row.
+        if (spans) {
+          if (k == t.k0) {
+            std::fill(acc.begin(), acc.end(), 0.0);
+            Add(acc.data(), t.first, h);
+            std::fill(mid.begin(), mid.end(), 0.0);
+          } else {
+            Add(mid.data(), 1.0, h);
+          }
+        }
+        return;
+      }
+      // Row k completes this output row.
+      if (spans) {
+        Add(acc.data(), t.mid, mid.data());
+      } else {
+        std::fill(acc.begin(), acc.end(), 0.0);
+        Add(acc.data(), t.first, t.k0 == k ? h : Slot(t.k0));
+      }
+      if (t.k1 > t.k0) Add(acc.data(), t.last, h);
+      Store(dst + int64_t{next} * dstride);
+    }
+  }
+};
+
+TRowResampler::TRowResampler(int sw, int sh, int64_t dw, int64_t dh, int64_t wx, int64_t wy,
+                             int ww, int wh, uint32_t* dst, int dstride)
+    : state_(std::make_unique<TState>()) {
+  if (dst == nullptr || sw <= 0 || sh <= 0 || ww <= 0 || wh <= 0 || dstride < ww || dw <= 0 ||
+      dh <= 0 || dw > kMaxVirtualSize || dh > kMaxVirtualSize || wx < 0 || wy < 0 ||
+      wx > dw - ww || wy > dh - wh) {
     return;
   }
-#endif
-  for (int i = 0; i < ww; ++i) {
-    const double* a = acc.data() + static_cast<size_t>(i) * 4;
-    out[i] = (Channel(a[0]) << 24) | (Channel(a[1]) << 16) | (Channel(a[2]) << 8) | Channel(a[3]);
+  TState& s = *state_;
+  s.valid = true;
+  s.wx = wx;
+  s.wy = wy;
+  s.ww = ww;
+  s.wh = wh;
+  s.dst = dst;
+  s.dstride = dstride;
+  if (sw == dw && sh == dh) {
+    s.copy = true;
+    return;
   }
+  s.xtaps = PlanAxis(sw, dw, wx, ww);
+  s.ytaps = PlanAxis(sh, dh, wy, wh);
+#if defined(PICTOREEL_WIDE_RESAMPLE)
+  s.wide = wideResample.load(std::memory_order_relaxed) && CpuResamplesWide();
+#endif
+  s.count = static_cast<size_t>(ww) * 4;
+  for (auto& slot : s.slots) slot.assign(s.count, 0.0);
+  s.acc.assign(s.count, 0.0);
+  s.mid.assign(s.count, 0.0);
 }
 
-}  // namespace
+TRowResampler::~TRowResampler() = default;
+
+int64_t TRowResampler::FirstRow() const {
+  const TState& s = *state_;
+  if (!s.valid) return 0;
+  return s.copy ? s.wy : s.ytaps.front().k0;
+}
+
+int64_t TRowResampler::EndRow() const {
+  const TState& s = *state_;
+  if (!s.valid) return 0;
+  return s.copy ? s.wy + s.wh : s.ytaps.back().k1 + 1;
+}
+
+bool TRowResampler::Done() const {
+  return !state_->valid || state_->next >= state_->wh;
+}
+
+void TRowResampler::AddRow(int64_t k, const uint32_t* row) noexcept {
+  TState& s = *state_;
+  if (!s.valid || row == nullptr || k < FirstRow() || k >= EndRow()) return;
+  // A row that skips one is not taken (nor any after it): the window stays unfinished.
+  if (k != std::max(s.lastRow + 1, FirstRow())) return;
+  s.lastRow = k;
+  if (s.copy) {
+    std::copy(row + s.wx, row + s.wx + s.ww, s.dst + (k - s.wy) * s.dstride);
+    s.next = static_cast<int>(k - s.wy) + 1;
+    return;
+  }
+  s.Take(k, row);
+}
 
 void UseWideResample(bool wide) {
   wideResample.store(wide, std::memory_order_relaxed);
@@ -472,41 +562,9 @@ void UseWideResample(bool wide) {
 
 void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_t dw, int64_t dh,
                         int64_t wx, int64_t wy, int ww, int wh, uint32_t* dst, int dstride) {
-  if (src == nullptr || dst == nullptr || sw <= 0 || sh <= 0 || sstride < sw || ww <= 0 ||
-      wh <= 0 || dstride < ww || dw <= 0 || dh <= 0 || dw > kMaxVirtualSize ||
-      dh > kMaxVirtualSize || wx < 0 || wy < 0 || wx > dw - ww || wy > dh - wh) {
-    return;
-  }
-
-  if (sw == dw && sh == dh) {  // no scaling: copy the window
-    for (int j = 0; j < wh; ++j) {
-      const uint32_t* from = src + (wy + j) * int64_t{sstride} + wx;
-      std::copy(from, from + ww, dst + int64_t{j} * dstride);
-    }
-    return;
-  }
-
-  const std::vector<Tap> xtaps = PlanAxis(sw, dw, wx, ww);
-  const std::vector<Tap> ytaps = PlanAxis(sh, dh, wy, wh);
-#if defined(PICTOREEL_WIDE_RESAMPLE)
-  const bool wide = wideResample.load(std::memory_order_relaxed) && CpuResamplesWide();
-#else
-  const bool wide = false;
-#endif
-  RowCache rows(src, sstride, xtaps, wide);
-  const size_t count = static_cast<size_t>(ww) * 4;
-  std::vector<double> acc(count);
-  std::vector<double> mid(count);
-
-  for (int j = 0; j < wh; ++j) {
-    const Tap& t = ytaps[static_cast<size_t>(j)];
-    uint32_t* out = dst + int64_t{j} * dstride;
-    if (wide) {
-      ResampleRow<true>(t, rows, acc, mid, count, ww, out);
-    } else {
-      ResampleRow<false>(t, rows, acc, mid, count, ww, out);
-    }
-  }
+  if (src == nullptr || sstride < sw) return;
+  TRowResampler rows(sw, sh, dw, dh, wx, wy, ww, wh, dst, dstride);
+  for (int64_t k = rows.FirstRow(); k < rows.EndRow(); ++k) rows.AddRow(k, src + k * sstride);
 }
 
 void ResampleArea(const uint32_t* src, int sw, int sh, int sstride, uint32_t* dst, int dw, int dh,

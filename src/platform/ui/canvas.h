@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "colors.h"
@@ -150,6 +151,38 @@ void ResampleArea(const uint32_t* src, int sw, int sh, int sstride, uint32_t* ds
 // is written. Work and memory depend on the window and the source, not on dw x dh.
 void ResampleAreaWindow(const uint32_t* src, int sw, int sh, int sstride, int64_t dw, int64_t dh,
                         int64_t wx, int64_t wy, int ww, int wh, uint32_t* dst, int dstride);
+
+// ResampleAreaWindow fed one source row at a time, top to bottom, for a source whose rows are
+// made as they are read (a decoder's): it keeps two resampled rows and one output row's sums,
+// never the source, and writes each output row as soon as its last source row has come. The
+// bytes are those ResampleAreaWindow gives for the same source (it runs on this very code).
+class TRowResampler {
+ public:
+  // The arguments of ResampleAreaWindow but the source's pixels. Invalid ones (see there) give
+  // a resampler that wants no rows and writes nothing.
+  TRowResampler(int sw, int sh, int64_t dw, int64_t dh, int64_t wx, int64_t wy, int ww, int wh,
+                uint32_t* dst, int dstride);
+  ~TRowResampler();
+  TRowResampler(const TRowResampler&) = delete;
+  TRowResampler& operator=(const TRowResampler&) = delete;
+
+  // The source rows the window is made of: FirstRow() up to, not including, EndRow() (an empty
+  // range for invalid arguments).
+  int64_t FirstRow() const;
+  int64_t EndRow() const;
+
+  // Source row k (sw pixels). The rows of the range above must come one after another, top
+  // to bottom; rows outside it are ignored, and a row that skips one is refused, leaving the
+  // rest of the window unwritten. Allocates nothing.
+  void AddRow(int64_t k, const uint32_t* row) noexcept;
+
+  // Whether every output row of the window has been written.
+  bool Done() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
 
 // Whether the resampler may work on a pixel's four channels at once where the processor can
 // (the default), or channel by channel. Both give the same bytes; tests resample both ways.
