@@ -12,6 +12,9 @@
 
 namespace {
 
+// Below the motion's arrival tolerance (0.005 px), with room for the transform's rounding.
+constexpr float kCarouselLandingHair = 1.0f / 128.0f;
+
 // Fills the whole buffer: the stored vertices, then zeros for the rest of the block.
 void Upload(IGfxVertexBuffer* buffer, std::span<const QuadVertex> block) {
   if (!buffer) return;
@@ -44,6 +47,16 @@ TGfxMatrix TPictoreelRender::WorldTransform(TPictoreelImage& Image) {
   const TGfxVector2 scaling{Image.ScaleX, Image.ScaleY};
   const TGfxVector2 translation{Image.PosX, Image.PosY};
   GfxMatrixTransformation2D(world, &pivot, &scaling, &translation);
+  if (FAnimationMode == amCarousel) {
+    // A slide stops within a hair of its target (its last step is not drawn), on one side or
+    // the other depending on where it came from. A rasterizer that cuts positions down to
+    // whole pixels, as SDL's software renderer does, would then draw the same picture a pixel
+    // apart after two ways to the same place; a hair is put back on its whole pixel.
+    for (float* t : {&world.m[3][0], &world.m[3][1]}) {
+      const float whole = std::nearbyint(*t);
+      if (std::fabs(*t - whole) < kCarouselLandingHair) *t = whole;
+    }
+  }
   return world;
 }
 

@@ -13,30 +13,12 @@ region_diff() {
   compare -fuzz 5% -metric AE "$work/$1.png[$3]" "$work/$2.png[$3]" null: 2>&1 | cut -d' ' -f1
 }
 # The same picture is selected when the middle of the screen (the selected picture,
-# drawn on top) and the caption's letters at the bottom agree, up to the rounding of
-# the renderer: a motion ends within a hair of its target, and SDL's software renderer,
-# whose rasterizer places edges exactly, may then draw the picture (and its reflection
-# behind the caption) one pixel from where another motion left it. The side pictures may
+# drawn on top) and the caption band at the bottom agree, up to the rounding of
+# the renderer. The side pictures may
 # stand a little differently: their shape depends on the way they got there.
-middle_same() {
-  local dx dy
-  for dx in 0 -1 1; do
-    for dy in 0 -1 1; do
-      test "$(compare -fuzz 5% -metric AE "$work/$1.png[400x300+440+200]" \
-        "$work/$2.png[400x300+$((440 + dx))+$((200 + dy))]" null: 2>&1 | cut -d' ' -f1)" = 0 &&
-        return 0
-    done
-  done
-  return 1
+same() {
+  test "$(region_diff "$1" "$2" 400x300+440+200)" = 0 && test "$(region_diff "$1" "$2" 400x50+440+745)" = 0
 }
-# The caption's letters without the faded reflections behind them; a few edge pixels may
-# fall either side of the threshold.
-caption_same() {
-  convert "$work/$1.png[400x50+440+745]" -colorspace gray -threshold 50% "$work/$1.letters.png"
-  convert "$work/$2.png[400x50+440+745]" -colorspace gray -threshold 50% "$work/$2.letters.png"
-  test "$(compare -metric AE "$work/$1.letters.png" "$work/$2.letters.png" null: 2>&1 | cut -d' ' -f1)" -lt 20
-}
-same() { middle_same "$1" "$2" && caption_same "$1" "$2"; }
 differ() { ! same "$1" "$2"; }
 caption_changed() { test "$(region_diff "$1" "$2" 400x50+440+745)" != 0; }
 
