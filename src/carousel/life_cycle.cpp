@@ -31,12 +31,12 @@ void TPictoreel::PrepareScene() {
 
 void TPictoreel::Reinitialize() {
   if (IsDestroying() || !CarouselTimer) return;
+  EntriesChangeOutsideWindow();
   StopAnimationTimers();
   StopLoaderThread();
   ReleaseResources(false);
   // Each stage resets what a start over resets of its own state.
   for (int i = 0; i < FImages->Count(); ++i) FImages->Items(i).ResetForRestart();
-  ++MotionGeneration;
   ResetSelection();
   DeviceReady = false;
   ConeParameter = 0;

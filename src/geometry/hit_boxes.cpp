@@ -24,15 +24,18 @@ void TPictoreelGeometry::UpdatePivot(TPictoreelImage& Image) {
 }
 
 void TPictoreelGeometry::RecordBounds() {
-  const auto record = [&](TPictoreelImage& e) {
-    const double px = e.PivotX, py = e.PivotY;
-    e.Bounds.left = numbers::NearestF(px + (e.PosX - px * e.ScaleX));
-    e.Bounds.top = numbers::NearestF(py + (e.PosY - py * e.ScaleY));
-    e.Bounds.width = numbers::NearestF(static_cast<double>(e.ScaleX) * FPictureWidth);
-    e.Bounds.height = numbers::NearestF(static_cast<double>(LayoutHeight(e)) * e.ScaleY);
-    ++BoundsRecorded;
-  };
   TSettledEntries& k = Settled;
+  // A deferred entry's scale is its class's of now (its own fields are written later).
+  const auto record = [&](TPictoreelImage& e) {
+    const int i = e.Index();
+    if (k.deferredLive > 0 && k.classOf[static_cast<size_t>(i)] >= 0) {
+      const TPictureStepState& turn = DeferredTurn(i);
+      RecordEntryBounds(e, turn.ScaleX, turn.ScaleY);
+    } else {
+      RecordEntryBounds(e, e.ScaleX, e.ScaleY);
+    }
+  };
+  k.boundsTick = k.tick;
   if (!k.valid || !k.boundsRecorded || !(k.inputs == StepInputs())) {
     for (int i = 0; i < FImages->Count(); ++i) record(FImages->Items(i));
     k.newlySettled.clear();
@@ -45,6 +48,8 @@ void TPictoreelGeometry::RecordBounds() {
   for (const int i : k.moving) {
     if (i < k.inputs.visibleStart || i >= k.inputs.visibleEnd) record(FImages->Items(i));
   }
+  // Deferred entries get theirs when something reads them or they rest
+  // (RecordDeferredBounds): k.boundsTick says which tick's numbers it takes.
   for (const int i : k.newlySettled) record(FImages->Items(i));
   k.newlySettled.clear();
 }

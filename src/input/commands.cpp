@@ -46,6 +46,7 @@ void TPictoreelInput::GoToImage(int X, int Y, int Index, bool DoSelect) {
     if (X == -1 || Y == -1) {
       SelectImage(Index);
     } else {
+      SyncDeferredEntries();
       for (int k = 0; k < N; ++k) {
         const int i = backward ? N - 1 - k : k;
         if (i >= FImages->Count()) continue;

@@ -61,6 +61,8 @@ TPictoreelInput::TScrollBarAreas TPictoreelInput::ScrollBarAreas() {
 }
 
 int TPictoreelInput::ImageAtPoint(int X, int Y) {
+  // Entries outside the window are tested with the rectangles their motion gave them.
+  SyncDeferredEntries();
   for (int i = 0; i < FImages->Count(); ++i) {
     if (ImageBounds(FImages->Items(i)).Contains({X, Y})) return i;
   }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "layout/layout.h"
-#include "layout/step_state.h"
+#include "model/step_state.h"
 
 void TPictoreelLayout::LayoutCarousel(int Index) {
   LayoutPrologue(Index);
@@ -106,7 +106,7 @@ void TPictoreelLayout::StepCarousel() {
   const auto effects = [](const TPictoreelImage& e) {
     return e.ZoomingIn || e.ZoomingOut || e.FlippingToAlternate || e.FlippingBack;
   };
-  int arrived = count - static_cast<int>(k.moving.size()) - k.notArrived;
+  int arrived = count - static_cast<int>(k.moving.size()) - k.deferredLive - k.notArrived;
   size_t kept = 0;
   for (const int i : k.moving) {
     TPictoreelImage& e = FImages->Items(i);
@@ -127,6 +127,7 @@ void TPictoreelLayout::StepCarousel() {
     }
   }
   k.moving.resize(kept);
+  arrived += StepDeferredEntries();
   SettleEffects();
   if (arrived == count) AtRest = true;
 }

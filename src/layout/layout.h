@@ -34,6 +34,8 @@ class TPictoreelLayout : public TPictoreelLoading {
   bool StepNormalScale(TPictoreelImage& Image);
   bool StepSelectedScale(TPictoreelImage& Image);
   bool StepUnskew(TPictoreelImage& Image);
+  // The height a picture's corners go back to when it unturns.
+  int UnskewHeight(const TPictoreelImage& Image);
   // The two transitions with their steps and done flags.
   void StepBecomingSelected(TPictoreelImage& Image);
   void StepBecomingUnselected(TPictoreelImage& Image);
@@ -46,6 +48,13 @@ class TPictoreelLayout : public TPictoreelLoading {
   // The carousel tick's steps of one picture: the slide, then its transitions.
   void StepCarouselPicture(TPictoreelImage& Image);
   void StepCarousel();
+  // Entries outside the window that turn alike (Settled.classes): put into their classes when
+  // the inputs change, one tick of their turns and slides, and the rest tests' view of them.
+  void DeferEntriesOutsideWindow();
+  // One tick: returns how many deferred entries pass the arrival test after it.
+  int StepDeferredEntries();
+  bool DeferredTickChangesNothing();
+  bool DeferredNextStepArrives();
   // The image bands.
   void LayoutImageBand(int Index);
   void StepImageBand();

@@ -64,15 +64,19 @@ bool TPictoreelLayout::StepSelectedScale(TPictoreelImage& Image) {
   return x && y;
 }
 
-bool TPictoreelLayout::StepUnskew(TPictoreelImage& Image) {
-  int h = FPictureHeight;
+int TPictoreelLayout::UnskewHeight(const TPictoreelImage& Image) {
   if (FImageMode == imAspectRatio &&
       (FAnimationMode != amImageStrip || Image.Index() == CurrentIndex())) {
-    h = (Image.SourceHeight != 0 && Image.SourceWidth != 0)
-            ? numbers::NearestL(static_cast<long double>(Image.SourceHeight) / Image.SourceWidth *
-                                FPictureHeight)
-            : 0;
+    return (Image.SourceHeight != 0 && Image.SourceWidth != 0)
+               ? numbers::NearestL(static_cast<long double>(Image.SourceHeight) /
+                                   Image.SourceWidth * FPictureHeight)
+               : 0;
   }
+  return FPictureHeight;
+}
+
+bool TPictoreelLayout::StepUnskew(TPictoreelImage& Image) {
+  const int h = UnskewHeight(Image);
   TQuadBlock& q = Image.Vertices.PictureQuad;
   const long double H = h;
   // The two top corners move by their own value (they are never negative).

@@ -13,7 +13,7 @@ void TPictoreelLayout::Resize() {
   const int h = Height();
   if (FLaidOutWidth >= 0 && (w != FLaidOutWidth || h != FLaidOutHeight) &&
       FImages->Count() > 0 && DeviceReady) {
-    ++MotionGeneration;
+    EntriesChangeOutsideWindow();
     const float dx = static_cast<float>((w - FPictureWidth) / 2 - (FLaidOutWidth - FPictureWidth) / 2);
     float dy = static_cast<float>(h - FLaidOutHeight) / 2;
     if (FAnimationMode == amImageStrip) {

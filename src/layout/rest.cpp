@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "layout/layout.h"
-#include "layout/step_state.h"
+#include "model/step_state.h"
 
 
 void TPictoreelLayout::RefreshSettledEntries() {
@@ -15,6 +15,8 @@ void TPictoreelLayout::RefreshSettledEntries() {
   const TStepInputs now = StepInputs();
   if (k.valid && k.inputs == now) return;
   // Something an entry's step reads changed: every entry is stepped again until it rests.
+  // Deferred entries take the turn they reached first.
+  UndeferEntries();
   k.valid = now.mode == amCarousel;
   k.inputs = now;
   k.moving.clear();
@@ -27,6 +29,9 @@ void TPictoreelLayout::RefreshSettledEntries() {
   }
   k.moving.reserve(static_cast<size_t>(now.count));
   for (int i = 0; i < now.count; ++i) k.moving.push_back(i);
+  // While a zoom or flip moves the targets nothing is deferred; once they rest (an input
+  // too), the entries outside the window turn by their classes.
+  if (TurnClassesAllowed && now.zoomAtRest && now.flipAtRest) DeferEntriesOutsideWindow();
 }
 
 bool TPictoreelLayout::TickChangesNothing() {
@@ -56,7 +61,7 @@ bool TPictoreelLayout::TickChangesNothing() {
     before.RestoreInto(e);
     if (!before.Same(after)) return false;
   }
-  return true;
+  return DeferredTickChangesNothing();
 }
 
 bool TPictoreelLayout::NextCarouselStepRests() {
@@ -80,7 +85,7 @@ bool TPictoreelLayout::NextCarouselStepRests() {
     before.RestoreInto(e);
     if (!arrives) return false;
   }
-  return true;
+  return DeferredNextStepArrives();
 }
 
 bool TPictoreelLayout::GlowSettled() {

@@ -83,7 +83,7 @@ void TPictoreelLayout::StopAnimationTimers() {
 void TPictoreelLayout::LayoutPrologue(int Index) {
   AtRest = false;
   // Every entry gets new targets: none is known to rest any more.
-  ++MotionGeneration;
+  EntriesChangeOutsideWindow();
   SwitchFullQuality(Index);
   StoreSelection(Index);
   PrepareVisibleImages();

@@ -14,7 +14,7 @@ void TPictoreelLoading::ResetPlacesAndQualitySwitch() {
 }
 
 void TPictoreelLoading::PlaceAllImages() {
-  ++MotionGeneration;
+  EntriesChangeOutsideWindow();
   for (int i = 0; i < FImages->Count(); ++i) {
     TPictoreelImage& e = FImages->Items(i);
     const int X0 = (Width() - FPictureWidth) / 2;
@@ -121,7 +121,7 @@ void TPictoreelLoading::SetStartPlace(TPictoreelImage& Entry, float X, float Y, 
                                       float TY) {
   // A start place outside the window moves an entry a tick may take for one at rest.
   const int index = Entry.Index();
-  if (index < VisibleStart() || index >= VisibleEnd()) ++MotionGeneration;
+  if (index < VisibleStart() || index >= VisibleEnd()) EntriesChangeOutsideWindow();
   Entry.PosX = X;
   Entry.PosY = Y;
   Entry.PivotX = static_cast<float>(FPictureWidth) / 2.0f;

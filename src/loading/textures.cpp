@@ -60,7 +60,7 @@ HRESULT TPictoreelLoading::LoadTextures(TPictoreelImage& Entry, int QualityIndex
   HRESULT result = E_FAIL;
   const int index = Entry.Index();
   // A picture's size changes what an entry's steps aim at (its layout height).
-  if (index < VisibleStart() || index >= VisibleEnd()) ++MotionGeneration;
+  if (index < VisibleStart() || index >= VisibleEnd()) EntriesChangeOutsideWindow();
   const TComPtr<IGfxDevice> device = Device;
   const int64_t cellArea = int64_t{FPictureWidth} * FPictureHeight;
   try {

@@ -33,6 +33,7 @@
 #include "events.h"
 #include "images.h"
 #include "scroll_bar.h"
+#include "step_state.h"
 
 /// The lowest stage of the carousel: its published settings, events and entries, read through
 /// TPictoreel.
@@ -280,6 +281,9 @@ class TPictoreelModel : public TCustomControl {
   // place, a resize, a texture that brings a picture's size, a start over): entries known to
   // rest are stepped again.
   uint64_t MotionGeneration = 0;
+  // What a writer of entries outside the window calls first: deferred entries take their turn
+  // (UndeferEntries) and MotionGeneration is bumped.
+  void EntriesChangeOutsideWindow();
   struct TSettledEntries {
     // The lists below hold for these inputs only when valid (the carousel only).
     bool valid = false;
@@ -292,11 +296,59 @@ class TPictoreelModel : public TCustomControl {
     int notArrived = 0;
     // Whether every entry's hit rectangle was recorded under `inputs`.
     bool boundsRecorded = false;
+
+    // Entries outside the window that share their turn. An entry's step is its slide (PosX
+    // towards TargetX) and its turn (scales, corners and transition flags), and the turn reads
+    // nothing of the entry but its own turn and its two heights: entries outside the window
+    // that start from the same turn with the same heights turn alike, tick for tick. Such a
+    // class's turn is stepped once a tick and kept as a path; its members take only their own
+    // slides, and their turn is written into them when something reads or changes them
+    // (SyncDeferredEntries, UndeferEntries) and when they come to rest.
+    struct TTurnClass {
+      // path[t]: the turn after t ticks since the entries were deferred; once `fixed`, the
+      // last is a fixed point of the step and holds for every later tick.
+      std::vector<TPictureStepState> path;
+      bool fixed = false;
+      // A member whose heights the class's steps take (its own state is put back).
+      int representative = -1;
+      // Members not yet at rest, and how many of them have arrived by their slides.
+      std::vector<int> members;
+      int live = 0, slidesArrived = 0;
+    };
+    std::vector<TTurnClass> classes;
+    // Per entry: its class, or -1; and the tick from which its slide no longer moves it, or -1.
+    std::vector<int> classOf, slideFixedAt;
+    // Per entry: its place when hit rectangles were last recorded, kept by the first slide
+    // step after that recording (the rectangle itself is made only when something reads it).
+    std::vector<float> posXRecorded;
+    // Deferred entries whose slide still moves: stepped one by one.
+    std::vector<int> sliding;
+    // Deferred entries not yet at rest.
+    int deferredLive = 0;
+    // Ticks since the entries were deferred, and the tick hit rectangles were last recorded at.
+    int tick = 0, boundsTick = -1;
   };
   TSettledEntries Settled;
-  // Entry steps and hit rectangles computed so far: what a tick costs, counted.
+  // Whether entries outside the window may turn by their classes; off, every entry is stepped
+  // on its own, as a tick of the design does (for tests that compare the two).
+  bool TurnClassesAllowed = true;
+  // The turn a deferred entry (Settled.classOf) has now.
+  const TPictureStepState& DeferredTurn(int index) const;
+  // Writes their turn of now, and the hit rectangle the last recording gave, into every
+  // deferred entry: for whatever reads entries outside the window (hit tests, a dump).
+  void SyncDeferredEntries();
+  // Writes into a deferred entry the hit rectangle the last recording would have given it.
+  void RecordDeferredBounds(TPictoreelImage& e);
+  // Before something writes entries outside the window: every deferred entry takes its turn of
+  // now and is stepped on its own again.
+  void UndeferEntries();
+  // The hit rectangle of an entry with this scale.
+  void RecordEntryBounds(TPictoreelImage& e, float scaleX, float scaleY);
+  // Entry steps and hit rectangles computed so far: what a tick costs, counted. A deferred
+  // entry's own slide (one value towards its target) counts apart, as a slide step.
   uint64_t EntryStepsTaken = 0;
   uint64_t BoundsRecorded = 0;
+  uint64_t SlideStepsTaken = 0;
 
  protected:
   // Calls an event's handler, when one is assigned and destruction has not begun.

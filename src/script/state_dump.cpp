@@ -43,6 +43,8 @@ void Properties(TJsonWriter& j, const std::vector<TProperty>& props) {
 
 std::string TScriptRunner::Dump() {
   TPictoreel& c = *carousel_;
+  // Entries outside the window with every number their motion gave them so far.
+  c.SyncDeferredEntries();
   std::string text;
   TJsonWriter j(text);
   j.BeginObject();

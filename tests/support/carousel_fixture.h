@@ -85,7 +85,11 @@ class CarouselTest : public AppTest {
     return true;
   }
 
-  TPictoreelImage& Entry(int i) { return c->Images().Items(i); }
+  // The entry with every number its motion gave it so far (see SyncDeferredEntries).
+  TPictoreelImage& Entry(int i) {
+    c->SyncDeferredEntries();
+    return c->Images().Items(i);
+  }
 
   // Moves the clock by n timer ticks of 10 ms.
   void Tick(int n = 1) { Advance(static_cast<uint64_t>(n) * 10); }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "model/images.h"
+#include "images.h"
 
 // What the carousel tick's steps of one picture write.
 struct TPictureStepState {
