@@ -50,8 +50,7 @@ check "a missing path exits 1" test $? -eq 1
 check "a missing path is named" grep -q "$work/missing.jpg: no such file or folder" "$work/err"
 
 start_xvfb 700
-openbox >/dev/null 2>&1 &
-wm=$!
+start_openbox
 trap 'kill $viewer_pid $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # The mean colour of a region WxH+X+Y of a screenshot, as "r g b" in 0..255.
 colour() {

@@ -20,8 +20,7 @@ preload=()
 [ -n "${EXIT_CHECK_PRELOAD:-}" ] && preload=(LD_PRELOAD="$EXIT_CHECK_PRELOAD")
 
 start_xvfb 900
-openbox >/dev/null 2>&1 &
-wm=$!
+start_openbox
 viewer_pid=
 trap 'kill $viewer_pid $wm $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 window() { xwininfo -root -tree | grep -q '"Form"'; }

@@ -41,3 +41,12 @@ start_xvfb() {  # start_xvfb FIRST_DISPLAY
   export DISPLAY=$display
   wait_for 5 xdpyinfo || { echo "FAIL - Xvfb did not start"; exit 1; }
 }
+# Starts openbox on the Xvfb and sets wm to its pid, returning once it manages windows (it has
+# announced itself on the root window). A window mapped while openbox is still starting is
+# never given its MapNotify, and SDL waits for that inside SDL_ShowWindow.
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+  wait_for 10 wm_ready || { echo "FAIL - openbox did not start"; exit 1; }
+}

@@ -21,8 +21,7 @@ convert -size 1500x1000 xc:'#e00000' "$work/pics/a.jpg"
 convert -size 1000x1600 xc:'#00c000' "$work/pics/b.jpg"
 
 start_xvfb 900
-openbox >/dev/null 2>&1 &
-wm=$!
+start_openbox
 sleep 0.5
 
 # The box of the screenshot's bright red pixels: "W H X Y".
