@@ -171,6 +171,17 @@ SDL_Renderer* TSdlHost::CreateRenderer(SDL_Window* window) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const bool driverAsked = asked && *asked;
   const bool gpu = platform::GpuDevicePresent();
+  // SDL's software renderer shows its frames through the window surface, which SDL would
+  // itself make with OpenGL where it can; without a graphics card that OpenGL is Mesa's on the
+  // processor again, so on X11 the surface goes straight to the X server instead
+  // (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides). SDL's Wayland back end has
+  // no surface of its own: there the OpenGL one stays.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool x11 = video && SDL_strcmp(video, "x11") == 0;
+  const auto presentStraight = [x11] {
+    if (x11) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  };
+  if (!gpu) presentStraight();
   platform::TRendererChoice choice = platform::ChooseRenderer(driverAsked, gpu, nullptr);
   SDL_Renderer* renderer = nullptr;
   if (choice == platform::TRendererChoice::kSdlFirst) {
@@ -184,6 +195,7 @@ SDL_Renderer* TSdlHost::CreateRenderer(SDL_Window* window) {
         // A window made for OpenGL takes the software renderer's surface as well.
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
+        presentStraight();
       }
     }
   }
@@ -291,6 +303,9 @@ void TSdlHost::ShowWindow(bool maximized) {
   // itself (_NET_WM_STATE); after mapping, it goes to a window manager if one runs.
   if (maximized) SDL_MaximizeWindow(window_);
   SDL_ShowWindow(window_);
+  // The new window takes the keyboard: a window manager does not always give it the focus on
+  // its own (openbox did only while the window's first frames came through OpenGL).
+  SDL_RaiseWindow(window_);
   if (maximized) {
     SDL_MaximizeWindow(window_);
     // The form is to have its final size before anything is laid out on it (the carousel
@@ -489,7 +504,6 @@ void TSdlHost::HandleEvent(const SDL_Event& e, TApplication& app) {
         case SDL_WINDOWEVENT_EXPOSED:
           dirty_ = true;
           break;
-
         default:
           break;
       }
