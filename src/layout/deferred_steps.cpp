@@ -108,8 +108,9 @@ void TPictoreelLayout::DeferEntriesOutsideWindow() {
 
 namespace {
 
-// Steps a class's turn once more, on its representative entry (whose own state is put back).
-// Returns false when that step left the turn as it was: the path ends on a fixed point.
+// Steps a class's turn once more, on its representative entry (whose own state is put back):
+// the path grows by the new turn, or, when the step left the turn as it was, ends on a fixed
+// point.
 template <class Layout>
 void ExtendTurn(Layout& layout, TPictoreelImage& representative, TTurnClass& c) {
   const TPictureStepState own = TPictureStepState::Of(representative);
