@@ -20,6 +20,7 @@ namespace {
 
 using testsupport::Bytes;
 using testsupport::CutAndDamaged;
+using testsupport::ExpectCellDecode;
 using testsupport::ExpectLeftToTheFullDecode;
 using testsupport::SamePixels;
 
@@ -99,27 +100,7 @@ TEST(GifRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
     for (const TCell& cell : kCells) {
       SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(cell.w) + " x " +
                    std::to_string(cell.h));
-      TBitmap out;
-      bool cellSized = false;
-      platform::TPictureSize own;
-      platform::TPictureSize asked;
-      const auto wanted = [&asked](platform::TPictureSize size) {
-        asked = size;
-        return true;
-      };
-      ASSERT_EQ(platform::DecodePictureBytesForCell(Bytes(gif), gif.size(), cell.w, cell.h, wanted,
-                                                    out, cellSized, nullptr, &own),
-                TDecodeStatus::kDecoded);
-      EXPECT_EQ(cellSized, c.byRows);
-      EXPECT_EQ(own.width, kW);
-      EXPECT_EQ(own.height, kH);
-      if (cellSized) {
-        EXPECT_EQ(asked.width, kW);
-        EXPECT_EQ(asked.height, kH);
-        EXPECT_TRUE(SamePixels(out, *PreScaledPicture(full, cell.w, cell.h)));
-      } else {
-        EXPECT_TRUE(SamePixels(out, full));
-      }
+      ExpectCellDecode(gif, full, cell.w, cell.h, c.byRows);
     }
   }
 }

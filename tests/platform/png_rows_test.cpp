@@ -17,6 +17,7 @@
 
 namespace {
 
+using testsupport::ExpectCellDecode;
 using testsupport::ExpectLeftToTheFullDecode;
 using testsupport::SamePixels;
 
@@ -182,28 +183,7 @@ TEST(PngRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
     for (const auto& cell : cells) {
       SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(cell.w) + " x " +
                    std::to_string(cell.h));
-      TBitmap out;
-      bool cellSized = false;
-      platform::TPictureSize own;
-      platform::TPictureSize asked;
-      const auto wanted = [&asked](platform::TPictureSize size) {
-        asked = size;
-        return true;
-      };
-      ASSERT_EQ(platform::DecodePictureBytesForCell(data, png.size(), cell.w, cell.h, wanted, out,
-                                                    cellSized, nullptr, &own),
-                TDecodeStatus::kDecoded);
-      EXPECT_EQ(cellSized, c.byRows);
-      EXPECT_EQ(own.width, full.Width());
-      EXPECT_EQ(own.height, full.Height());
-      const auto expected = PreScaledPicture(full, cell.w, cell.h);
-      if (cellSized) {
-        EXPECT_EQ(asked.width, kW);
-        EXPECT_EQ(asked.height, kH);
-        EXPECT_TRUE(SamePixels(out, *expected));
-      } else {
-        EXPECT_TRUE(SamePixels(out, full));
-      }
+      ExpectCellDecode(png, full, cell.w, cell.h, c.byRows);
     }
   }
 }

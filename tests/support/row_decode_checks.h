@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "loading/picture_memory.h"
 #include "platform/imaging/decoders.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/ui/bitmap.h"
@@ -71,6 +72,34 @@ inline void ExpectLeftToTheFullDecode(TRowDecode decode, const std::string& byte
       fullStatus);
   EXPECT_FALSE(cellSized);
   EXPECT_TRUE(SamePixels(out, full));
+}
+
+// The decode of `bytes` for a cell of w x h, whose full decode is `full` (of width x height in
+// all): by rows when `byRows`, the picture's own size asked and given, and the pixels those of
+// the full decode shrunk to the cell (or, not by rows, the full decode's own).
+inline void ExpectCellDecode(const std::string& bytes, const TBitmap& full, int w, int h,
+                             bool byRows) {
+  TBitmap out;
+  bool cellSized = false;
+  platform::TPictureSize own;
+  platform::TPictureSize asked;
+  const auto wanted = [&asked](platform::TPictureSize size) {
+    asked = size;
+    return true;
+  };
+  ASSERT_EQ(platform::DecodePictureBytesForCell(Bytes(bytes), bytes.size(), w, h, wanted, out,
+                                                cellSized, nullptr, &own),
+            platform::TDecodeStatus::kDecoded);
+  EXPECT_EQ(cellSized, byRows);
+  EXPECT_EQ(own.width, full.Width());
+  EXPECT_EQ(own.height, full.Height());
+  if (cellSized) {
+    EXPECT_EQ(asked.width, full.Width());
+    EXPECT_EQ(asked.height, full.Height());
+    EXPECT_TRUE(SamePixels(out, *PreScaledPicture(full, w, h)));
+  } else {
+    EXPECT_TRUE(SamePixels(out, full));
+  }
 }
 
 }  // namespace testsupport
