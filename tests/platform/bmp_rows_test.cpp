@@ -87,7 +87,9 @@ std::string WriteBmp(const TBmpKind& k, int w, int h) {
 
   std::string pixels;
   const size_t stride = (static_cast<size_t>(w) * k.bits + 31) / 32 * 4;
-  const uint32_t limit = k.indexLimit ? static_cast<uint32_t>(k.indexLimit) : 1u << k.bits;
+  // Palette indices only: deeper pixels have no limit to keep.
+  const uint32_t limit =
+      k.indexLimit ? static_cast<uint32_t>(k.indexLimit) : (k.bits <= 8 ? 1u << k.bits : 0u);
   uint32_t seed = 4321;
   const auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
