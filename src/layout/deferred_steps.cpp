@@ -108,8 +108,9 @@ void TPictoreelLayout::DeferEntriesOutsideWindow() {
 
 namespace {
 
-// Steps a class's turn once more, on its representative entry (whose own state is put back).
-// Returns false when that step left the turn as it was: the path ends on a fixed point.
+// Steps a class's turn once more, on its representative entry (whose own state is put back):
+// the path grows by the new turn, or, when the step left the turn as it was, ends on a fixed
+// point.
 template <class Layout>
 void ExtendTurn(Layout& layout, TPictoreelImage& representative, TTurnClass& c) {
   const TPictureStepState own = TPictureStepState::Of(representative);
@@ -191,7 +192,9 @@ int TPictoreelLayout::StepDeferredEntries() {
     if (turnRests(k.classes[static_cast<size_t>(k.classOf[static_cast<size_t>(i)])])) settle(i);
   }
   for (TTurnClass& c : k.classes) {
-    if (c.live == 0 || !turnRests(c)) continue;
+    // Once: members whose slides landed before the turn rested.
+    if (c.live == 0 || c.restSettled || !turnRests(c)) continue;
+    c.restSettled = true;
     for (const int i : c.members) {
       const size_t at = static_cast<size_t>(i);
       if (k.classOf[at] >= 0 && k.slideFixedAt[at] >= 0) settle(i);
@@ -212,13 +215,25 @@ int TPictoreelLayout::StepDeferredEntries() {
   return arrived;
 }
 
+namespace {
+
+// The class's turn after tick `next`, its path stepped that far first.
+template <class Layout>
+const TPictureStepState& TurnAfter(Layout& layout, TPictoreelImage& representative,
+                                   TTurnClass& c, size_t next) {
+  if (!c.fixed && c.path.size() <= next) ExtendTurn(layout, representative, c);
+  return TurnAt(c, static_cast<int>(next));
+}
+
+}  // namespace
+
 bool TPictoreelLayout::DeferredTickChangesNothing() {
   TSettledEntries& k = Settled;
   if (k.deferredLive == 0) return true;
   const size_t next = static_cast<size_t>(k.tick) + 1;
   for (TTurnClass& c : k.classes) {
     if (c.live == 0) continue;
-    if (!c.fixed && c.path.size() <= next) ExtendTurn(*this, FImages->Items(c.representative), c);
+    TurnAfter(*this, FImages->Items(c.representative), c, next);
     if (!c.fixed || next < c.path.size()) return false;
   }
   for (const int i : k.sliding) {
@@ -236,8 +251,9 @@ bool TPictoreelLayout::DeferredNextStepArrives() {
   const size_t next = static_cast<size_t>(k.tick) + 1;
   for (TTurnClass& c : k.classes) {
     if (c.live == 0) continue;
-    if (!c.fixed && c.path.size() <= next) ExtendTurn(*this, FImages->Items(c.representative), c);
-    if (TurnAt(c, static_cast<int>(next)).BecomingSelected) return false;
+    if (TurnAfter(*this, FImages->Items(c.representative), c, next).BecomingSelected) {
+      return false;
+    }
   }
   // An entry whose slide rests has arrived (a slide that no longer moves lands on its target).
   for (const int i : k.sliding) {

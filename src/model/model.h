@@ -314,6 +314,9 @@ class TPictoreelModel : public TCustomControl {
       // Members not yet at rest, and how many of them have arrived by their slides.
       std::vector<int> members;
       int live = 0, slidesArrived = 0;
+      // Whether the members whose slides had landed when the turn came to rest were settled:
+      // later ones settle as their slides land.
+      bool restSettled = false;
     };
     std::vector<TTurnClass> classes;
     // Per entry: its class, or -1; and the tick from which its slide no longer moves it, or -1.

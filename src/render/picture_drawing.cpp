@@ -93,11 +93,16 @@ bool TPictoreelRender::PictureMayShow(const TPictoreelImage& Image, const TGfxMa
   const TPictoreelImage::Blocks& v = Image.Vertices;
   TExtent extent;
   // Every block the picture, its reflection and its alternate may be drawn from; vertices
-  // nothing wrote read as zero and only widen the extent.
+  // nothing wrote read as zero and only widen the extent. The cone strips count only where
+  // DrawPictureQuads draws them: a folder's worth of them (200 vertices each) would cost
+  // every frame of a long slide more than its drawing.
   extent.Add(World, FAnimationMode == amBook ? v.PageQuad.Stored() : v.PictureQuad.Stored());
   if (FAnimationMode == amBook) extent.Add(World, v.PictureQuad.Stored());
-  extent.Add(World, v.ConeStrip.Stored());
-  extent.Add(World, v.ConeMirrorStrip.Stored());
+  const bool conical = FAnimationMode == amConicalInnerBand || FAnimationMode == amConicalOuterBand;
+  if (conical && Image.ConeAnimating) {
+    extent.Add(World, v.ConeStrip.Stored());
+    extent.Add(World, v.ConeMirrorStrip.Stored());
+  }
   if (Image.AlternateShown) extent.Add(World, v.AlternateQuad.Stored());
   if (extent.unknown) return true;
   return extent.right >= 0 && extent.bottom >= 0 && extent.left <= static_cast<float>(Width()) &&

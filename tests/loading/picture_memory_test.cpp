@@ -205,9 +205,6 @@ TEST_F(PictureMemoryTest, TheFrameThatTakesADeliveryKeepsTheTextureItsArrivalMad
 // makes them without mapping memory of its own: a fresh mapping waits for the process's memory
 // map, which a worker readying a block may hold for milliseconds.
 TEST_F(PictureMemoryTest, ArrivalsMakeTheirTexturesInMemoryTheWorkersReadied) {
-  if (platform::kLargeSdlBlockBytes == ~size_t{0}) {
-    GTEST_SKIP() << "SDL's blocks come from the heap under the address sanitizer";
-  }
   // Cell-size textures of 258 KiB: their pixels are mapped blocks, as the selected one's are.
   c->SetPictureWidth(300);
   c->SetPictureHeight(220);

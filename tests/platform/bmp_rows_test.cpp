@@ -14,8 +14,15 @@
 #include "platform/imaging/decoders.h"
 #include "platform/imaging/picture_decoder.h"
 #include "support/picture_files.h"
+#include "support/row_decode_checks.h"
 
 namespace {
+
+using testsupport::Bytes;
+using testsupport::CutAndDamaged;
+using testsupport::ExpectCellDecode;
+using testsupport::ExpectLeftToTheFullDecode;
+using testsupport::SamePixels;
 
 using platform::TDecodeStatus;
 using testpics::PutLe16;
@@ -80,7 +87,9 @@ std::string WriteBmp(const TBmpKind& k, int w, int h) {
 
   std::string pixels;
   const size_t stride = (static_cast<size_t>(w) * k.bits + 31) / 32 * 4;
-  const uint32_t limit = k.indexLimit ? static_cast<uint32_t>(k.indexLimit) : 1u << k.bits;
+  // Palette indices only: deeper pixels have no limit to keep.
+  const uint32_t limit =
+      k.indexLimit ? static_cast<uint32_t>(k.indexLimit) : (k.bits <= 8 ? 1u << k.bits : 0u);
   uint32_t seed = 4321;
   const auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -169,20 +178,6 @@ std::string SavedBySdl(bool argb, int w, int h) {
   return out;
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) {
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    }
-  }
-  return true;
-}
-
-const uint8_t* Bytes(const std::string& s) {
-  return reinterpret_cast<const uint8_t*>(s.data());
-}
-
 TEST(BmpRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
   constexpr int kW = 37, kH = 29;
   const auto bmp = [](const TBmpKind& k) { return WriteBmp(k, kW, kH); };
@@ -237,27 +232,7 @@ TEST(BmpRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
     for (const auto& cell : cells) {
       SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(cell.w) + " x " +
                    std::to_string(cell.h));
-      TBitmap out;
-      bool cellSized = false;
-      platform::TPictureSize own;
-      platform::TPictureSize asked;
-      const auto wanted = [&asked](platform::TPictureSize size) {
-        asked = size;
-        return true;
-      };
-      ASSERT_EQ(platform::DecodePictureBytesForCell(Bytes(c.bytes), c.bytes.size(), cell.w, cell.h,
-                                                    wanted, out, cellSized, nullptr, &own),
-                TDecodeStatus::kDecoded);
-      EXPECT_EQ(cellSized, c.byRows);
-      EXPECT_EQ(own.width, kW);
-      EXPECT_EQ(own.height, kH);
-      if (cellSized) {
-        EXPECT_EQ(asked.width, kW);
-        EXPECT_EQ(asked.height, kH);
-        EXPECT_TRUE(SamePixels(out, *PreScaledPicture(full, cell.w, cell.h)));
-      } else {
-        EXPECT_TRUE(SamePixels(out, full));
-      }
+      ExpectCellDecode(c.bytes, full, cell.w, cell.h, c.byRows);
     }
   }
 }
@@ -271,8 +246,6 @@ TEST(BmpRows, FilesItCannotReadAlikeAreLeftToTheFullDecode) {
   std::string beyondPalette = WriteBmp({8, kBiRgb, 40, false, 200, 200, 200}, kW, kH);
   beyondPalette[beyondPalette.size() - 7] = static_cast<char>(250);
   std::string os2 = WriteBmp({32, kBiBitFields, 64}, kW, kH);
-  const auto decline = [](platform::TPictureSize) { return false; };
-  const auto take = [](platform::TPictureSize) { return true; };
   const struct {
     const char* what;
     std::string bytes;
@@ -290,26 +263,7 @@ TEST(BmpRows, FilesItCannotReadAlikeAreLeftToTheFullDecode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const platform::TCellWanted wanted =
-        c.wanted ? platform::TCellWanted(take) : platform::TCellWanted(decline);
-    TBitmap out(3, 2);
-    out.Fill(0xFF123456u);
-    TBitmap before(3, 2);
-    before.Fill(0xFF123456u);
-    platform::TPictureSize own;
-    EXPECT_FALSE(platform::detail::DecodeBmpForCell(Bytes(c.bytes), c.bytes.size(), {8, 6, wanted},
-                                                    out, own));
-    EXPECT_TRUE(SamePixels(out, before));
-
-    TBitmap full;
-    const TDecodeStatus fullStatus =
-        platform::DecodePictureBytes(Bytes(c.bytes), c.bytes.size(), full);
-    bool cellSized = true;
-    EXPECT_EQ(platform::DecodePictureBytesForCell(Bytes(c.bytes), c.bytes.size(), 8, 6, wanted, out,
-                                                  cellSized),
-              fullStatus);
-    EXPECT_FALSE(cellSized);
-    EXPECT_TRUE(SamePixels(out, full));
+    ExpectLeftToTheFullDecode(platform::detail::DecodeBmpForCell, c.bytes, c.wanted);
   }
 }
 
@@ -321,15 +275,7 @@ TEST(BmpRows, CutAndDamagedFilesDecodeAsTheFullDecodeOrNotAtAll) {
                                WriteBmp({32, kBiRgb, 40, true}, 6, 5)};
   const auto take = [](platform::TPictureSize) { return true; };
   for (const std::string& bmp : files) {
-    std::vector<std::string> variants;
-    for (size_t n = 0; n < bmp.size(); ++n) variants.push_back(bmp.substr(0, n));
-    for (size_t i = 0; i < bmp.size(); ++i) {
-      for (const uint8_t flip : {0x01, 0x80, 0xFF}) {
-        std::string damaged = bmp;
-        damaged[i] = static_cast<char>(damaged[i] ^ flip);
-        variants.push_back(damaged);
-      }
-    }
+    const std::vector<std::string> variants = CutAndDamaged(bmp);
     int byRows = 0;
     for (size_t v = 0; v < variants.size(); ++v) {
       const std::string& bytes = variants[v];

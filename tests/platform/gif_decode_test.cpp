@@ -15,6 +15,7 @@
 #include "platform/imaging/decoders.h"
 #include "platform/imaging/picture_decoder.h"
 #include "support/gif_files.h"
+#include "support/row_decode_checks.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ using giffiles::TTables;
 using giffiles::WriteGif;
 using platform::TDecodeStatus;
 
-const uint8_t* Bytes(const std::string& s) {
-  return reinterpret_cast<const uint8_t*>(s.data());
-}
+using testsupport::Bytes;
+using testsupport::CutAndDamaged;
 
 // What SDL2_image's loader and our conversion over white made of a well-formed GIF: the way
 // GIFs were decoded before giflib did it. Only for files SDL2_image reads safely.
@@ -268,15 +268,7 @@ TEST(GifDecode, CutAndFlippedFilesDecodeOrFailWithAReason) {
   int decoded = 0, failed = 0;
   for (const std::string& gif : {plain, interlaced}) {
     ASSERT_FALSE(gif.empty());
-    std::vector<std::string> variants;
-    for (size_t n = 0; n < gif.size(); ++n) variants.push_back(gif.substr(0, n));
-    for (size_t i = 0; i < gif.size(); ++i) {
-      for (const uint8_t flip : {0x01, 0x80, 0xFF}) {
-        std::string damaged = gif;
-        damaged[i] = static_cast<char>(damaged[i] ^ flip);
-        variants.push_back(damaged);
-      }
-    }
+    const std::vector<std::string> variants = CutAndDamaged(gif);
     for (size_t v = 0; v < variants.size(); ++v) {
       SCOPED_TRACE(v);
       ++(ExpectDefinedOutcome(variants[v]) ? decoded : failed);

@@ -14,8 +14,15 @@
 #include "platform/imaging/picture_decoder.h"
 #include "support/gif_files.h"
 #include "support/picture_files.h"
+#include "support/row_decode_checks.h"
 
 namespace {
+
+using testsupport::Bytes;
+using testsupport::CutAndDamaged;
+using testsupport::ExpectCellDecode;
+using testsupport::ExpectLeftToTheFullDecode;
+using testsupport::SamePixels;
 
 using platform::TDecodeStatus;
 
@@ -46,20 +53,6 @@ std::string GifOfCodes(const std::vector<uint32_t>& codes) {
   if (held > 0) stream += static_cast<char>(bits & 0xFF);
   gif += static_cast<char>(stream.size());
   return gif + stream + '\0' + ';';
-}
-
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) {
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    }
-  }
-  return true;
-}
-
-const uint8_t* Bytes(const std::string& s) {
-  return reinterpret_cast<const uint8_t*>(s.data());
 }
 
 // Smaller on both sides; wider and lower (grows across, shrinks down); a tall thin strip.
@@ -107,27 +100,7 @@ TEST(GifRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
     for (const TCell& cell : kCells) {
       SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(cell.w) + " x " +
                    std::to_string(cell.h));
-      TBitmap out;
-      bool cellSized = false;
-      platform::TPictureSize own;
-      platform::TPictureSize asked;
-      const auto wanted = [&asked](platform::TPictureSize size) {
-        asked = size;
-        return true;
-      };
-      ASSERT_EQ(platform::DecodePictureBytesForCell(Bytes(gif), gif.size(), cell.w, cell.h, wanted,
-                                                    out, cellSized, nullptr, &own),
-                TDecodeStatus::kDecoded);
-      EXPECT_EQ(cellSized, c.byRows);
-      EXPECT_EQ(own.width, kW);
-      EXPECT_EQ(own.height, kH);
-      if (cellSized) {
-        EXPECT_EQ(asked.width, kW);
-        EXPECT_EQ(asked.height, kH);
-        EXPECT_TRUE(SamePixels(out, *PreScaledPicture(full, cell.w, cell.h)));
-      } else {
-        EXPECT_TRUE(SamePixels(out, full));
-      }
+      ExpectCellDecode(gif, full, cell.w, cell.h, c.byRows);
     }
   }
 }
@@ -148,7 +121,6 @@ TEST(GifRows, FilesItCannotReadAlikeAreLeftToTheFullDecode) {
   wideCodes[codeSize] = 9;
   std::string damaged = gif;
   for (size_t i = codeSize + 40; i < codeSize + 60; ++i) damaged[i] = static_cast<char>(0xFF);
-  const auto decline = [](platform::TPictureSize) { return false; };
   const auto take = [](platform::TPictureSize) { return true; };
   // 256 (clear) and 257 (end) with 9-bit codes; 3 x 4 pixels, a few strings of two.
   const std::string doubleClear =
@@ -180,26 +152,7 @@ TEST(GifRows, FilesItCannotReadAlikeAreLeftToTheFullDecode) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const platform::TCellWanted wanted =
-        c.wanted ? platform::TCellWanted(take) : platform::TCellWanted(decline);
-    TBitmap out(3, 2);
-    out.Fill(0xFF123456u);
-    TBitmap before(3, 2);
-    before.Fill(0xFF123456u);
-    platform::TPictureSize own;
-    EXPECT_FALSE(platform::detail::DecodeGifForCell(Bytes(c.bytes), c.bytes.size(), {8, 6, wanted},
-                                                    out, own));
-    EXPECT_TRUE(SamePixels(out, before));
-
-    TBitmap full;
-    const TDecodeStatus fullStatus =
-        platform::DecodePictureBytes(Bytes(c.bytes), c.bytes.size(), full);
-    bool cellSized = true;
-    EXPECT_EQ(platform::DecodePictureBytesForCell(Bytes(c.bytes), c.bytes.size(), 8, 6, wanted, out,
-                                                  cellSized),
-              fullStatus);
-    EXPECT_FALSE(cellSized);
-    EXPECT_TRUE(SamePixels(out, full));
+    ExpectLeftToTheFullDecode(platform::detail::DecodeGifForCell, c.bytes, c.wanted);
   }
 }
 
@@ -210,15 +163,7 @@ TEST(GifRows, FilesItCannotReadAlikeAreLeftToTheFullDecode) {
 TEST(GifRows, CutAndDamagedFilesDecodeAsTheFullDecodeOrNotAtAll) {
   const std::string gif = WriteGif({TTables::kOwn, 3, {4}, false, true}, 9, 7);
   ASSERT_FALSE(gif.empty());
-  std::vector<std::string> variants;
-  for (size_t n = 0; n < gif.size(); ++n) variants.push_back(gif.substr(0, n));
-  for (size_t i = 0; i < gif.size(); ++i) {
-    for (const uint8_t flip : {0x01, 0x80, 0xFF}) {
-      std::string damaged = gif;
-      damaged[i] = static_cast<char>(damaged[i] ^ flip);
-      variants.push_back(damaged);
-    }
-  }
+  const std::vector<std::string> variants = CutAndDamaged(gif);
   const auto take = [](platform::TPictureSize) { return true; };
   int byRows = 0;
   for (size_t v = 0; v < variants.size(); ++v) {

@@ -22,11 +22,6 @@ namespace {
 using platform::kLargeBlockBytes;
 using platform::kLargeSdlBlockBytes;
 
-// Whether SDL's allocations are routed here (not under the address sanitizer).
-bool SdlRouted() {
-  return kLargeSdlBlockBytes != ~size_t{0};
-}
-
 // How many of the pages of [p, p + bytes) are resident.
 size_t ResidentPages(const void* p, size_t bytes) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -176,7 +171,7 @@ TEST(LargeBlocksTest, SdlAllocationsOfEverySizeAndOriginComeBackToTheirOwnAlloca
   std::vector<unsigned char*> blocks;
   for (int i = 0; i < 80; ++i) {
     auto* p = static_cast<unsigned char*>(SDL_malloc(
-        SdlRouted() ? kLargeSdlBlockBytes + 4096u * i : size_t{300} << 10));
+        kLargeSdlBlockBytes + 4096u * i));
     ASSERT_NE(p, nullptr);
     p[0] = static_cast<unsigned char>(i);
     blocks.push_back(p);
@@ -231,7 +226,6 @@ TEST(LargeBlocksTest, KeptBlocksAreGivenBackOnRequest) {
 }
 
 TEST(LargeBlocksTest, TexturePixelsReadiedByAWorkerAreTakenWithoutMappingAgain) {
-  if (!SdlRouted()) GTEST_SKIP() << "SDL's blocks come from the heap under the address sanitizer";
   platform::RouteLargeSdlBlocks();
   const auto make = [](int w, int h) {
     const platform::TSdlTexturePixels texture;
@@ -329,22 +323,20 @@ TEST(LargeBlocksTest, SdlPassingSurfacesShareOneBlockWithoutSharingTheirBytes) {
   SDL_free(z);
   // Pixels that stay (a texture's) never take the lent block, so that it is there for the next
   // passing surface.
-  if (SdlRouted()) {
-    SDL_Surface* passing =
-        SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(passing, nullptr);
-    ASSERT_TRUE(platform::LentSdlBlockInUse());
-    SDL_FreeSurface(passing);
-    ASSERT_FALSE(platform::LentSdlBlockInUse());
-    SDL_Surface* kept = nullptr;
-    {
-      const platform::TSdlTexturePixels texture;
-      kept = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-    }
-    ASSERT_NE(kept, nullptr);
-    EXPECT_FALSE(platform::LentSdlBlockInUse());
-    SDL_FreeSurface(kept);
+  SDL_Surface* passing =
+      SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(passing, nullptr);
+  ASSERT_TRUE(platform::LentSdlBlockInUse());
+  SDL_FreeSurface(passing);
+  ASSERT_FALSE(platform::LentSdlBlockInUse());
+  SDL_Surface* kept = nullptr;
+  {
+    const platform::TSdlTexturePixels texture;
+    kept = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
   }
+  ASSERT_NE(kept, nullptr);
+  EXPECT_FALSE(platform::LentSdlBlockInUse());
+  SDL_FreeSurface(kept);
   // Grown past what it holds, a lent block keeps its bytes in the new one.
   auto* e = static_cast<unsigned char*>(SDL_malloc(size_t{100} << 10));
   ASSERT_NE(e, nullptr);

@@ -7,9 +7,11 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,12 +158,20 @@ TEST(PhotoFormats, AnAnimatedWebpShowsItsFirstFrame) {
 // Each format decoded on threads that end afterwards leaves no thread of its library running.
 TEST(PhotoFormats, DecodingThreadsLeaveNoThreadsBehind) {
   const auto threads = [] {
-    int n = 0;
+    std::set<std::string> ids;
     if (DIR* tasks = opendir("/proc/self/task")) {
-      while (const dirent* e = readdir(tasks)) n += e->d_name[0] != '.';
+      while (const dirent* e = readdir(tasks))
+        if (e->d_name[0] != '.') ids.insert(e->d_name);
       closedir(tasks);
     }
-    return n;
+    return ids;
+  };
+  // The threads listed now that were not listed before.
+  const auto added = [&](const std::set<std::string>& before) {
+    std::vector<std::string> more;
+    for (const std::string& id : threads())
+      if (!before.contains(id)) more.push_back(id);
+    return more;
   };
   const TBitmap stored = exifjpeg::Stored(exifjpeg::Quadrants(kWidth, kHeight), 6);
   for (const Format& f : Formats()) {
@@ -171,7 +181,7 @@ TEST(PhotoFormats, DecodingThreadsLeaveNoThreadsBehind) {
     // A thread started and ended first, so that a thread the process starts once on the first
     // one (ThreadSanitizer's own) is there before the count.
     std::thread([] {}).join();
-    const int before = threads();
+    const std::set<std::string> before = threads();
     std::vector<std::thread> workers;
     int wrong = 0;
     std::vector<int> results(3, -1);
@@ -186,7 +196,14 @@ TEST(PhotoFormats, DecodingThreadsLeaveNoThreadsBehind) {
     for (std::thread& w : workers) w.join();
     for (const int r : results) wrong += r != 1;
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(threads(), before);
+    // A joined thread can still be listed for a moment: the kernel wakes the joiner before it
+    // has reaped the thread. One the library keeps stays listed; give the reaping a while.
+    std::vector<std::string> more = added(before);
+    for (int wait = 0; !more.empty() && wait < 2000; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      more = added(before);
+    }
+    EXPECT_TRUE(more.empty()) << more.size() << " thread(s) stayed";
   }
 }
 

@@ -13,8 +13,13 @@
 #include "loading/picture_memory.h"
 #include "platform/imaging/picture_decoder.h"
 #include "support/format_writers.h"
+#include "support/row_decode_checks.h"
 
 namespace {
+
+using testsupport::ExpectCellDecode;
+using testsupport::ExpectLeftToTheFullDecode;
+using testsupport::SamePixels;
 
 using platform::TDecodeStatus;
 
@@ -127,16 +132,6 @@ std::string WritePng(const TPngKind& k, int w, int h) {
   return out;
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) {
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    }
-  }
-  return true;
-}
-
 TEST(PngRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
   constexpr int kW = 37, kH = 29;
   const std::vector<uint8_t> oneClear = {255, 255, 0, 255};
@@ -188,28 +183,7 @@ TEST(PngRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
     for (const auto& cell : cells) {
       SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(cell.w) + " x " +
                    std::to_string(cell.h));
-      TBitmap out;
-      bool cellSized = false;
-      platform::TPictureSize own;
-      platform::TPictureSize asked;
-      const auto wanted = [&asked](platform::TPictureSize size) {
-        asked = size;
-        return true;
-      };
-      ASSERT_EQ(platform::DecodePictureBytesForCell(data, png.size(), cell.w, cell.h, wanted, out,
-                                                    cellSized, nullptr, &own),
-                TDecodeStatus::kDecoded);
-      EXPECT_EQ(cellSized, c.byRows);
-      EXPECT_EQ(own.width, full.Width());
-      EXPECT_EQ(own.height, full.Height());
-      const auto expected = PreScaledPicture(full, cell.w, cell.h);
-      if (cellSized) {
-        EXPECT_EQ(asked.width, kW);
-        EXPECT_EQ(asked.height, kH);
-        EXPECT_TRUE(SamePixels(out, *expected));
-      } else {
-        EXPECT_TRUE(SamePixels(out, full));
-      }
+      ExpectCellDecode(png, full, cell.w, cell.h, c.byRows);
     }
   }
 }
@@ -217,8 +191,6 @@ TEST(PngRows, EveryKindDecodesToTheCellAsTheFullDecodeShrunkToIt) {
 TEST(PngRows, DeclinedSizesAndDamagedFilesKeepTheFullDecodeOutcome) {
   const std::string png = WritePng({8, PNG_COLOR_TYPE_RGB_ALPHA}, 40, 30);
   ASSERT_FALSE(png.empty());
-  const auto decline = [](platform::TPictureSize) { return false; };
-  const auto take = [](platform::TPictureSize) { return true; };
   const size_t idat = png.find("IDAT");
   ASSERT_NE(idat, std::string::npos);
   std::string badCrc = png;
@@ -235,18 +207,7 @@ TEST(PngRows, DeclinedSizesAndDamagedFilesKeepTheFullDecodeOutcome) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
-    TBitmap full;
-    const TDecodeStatus fullStatus = platform::DecodePictureBytes(data, c.bytes.size(), full);
-    TBitmap out;
-    bool cellSized = true;
-    EXPECT_EQ(platform::DecodePictureBytesForCell(data, c.bytes.size(), 8, 6,
-                                                  c.wanted ? platform::TCellWanted(take)
-                                                           : platform::TCellWanted(decline),
-                                                  out, cellSized),
-              fullStatus);
-    EXPECT_FALSE(cellSized);
-    EXPECT_TRUE(SamePixels(out, full));
+    ExpectLeftToTheFullDecode(platform::detail::DecodePngForCell, c.bytes, c.wanted);
   }
 }
 

@@ -17,7 +17,7 @@ namespace platform {
 // taken again without a fault. Under the address sanitizer a mapped block is addressable only
 // while it is lent out, and only for the bytes asked for: a block kept for reuse and the rest
 // of its last page are poisoned, so that a use after free or past the end is reported as it is
-// on the heap (SDL's routing below stays off there).
+// on the heap; SDL's blocks routed here (below) are watched the same way.
 inline constexpr size_t kLargeBlockBytes = size_t{256} << 10;
 
 // A block of at least `bytes` bytes, its pages present, aligned to 64 bytes (from 2 MiB on,
@@ -93,13 +93,7 @@ struct TLargeArrayAllocator {
 
 // SDL's allocations from this size on are routed (see RouteLargeSdlBlocks): its textures of
 // large pictures, not the passing surfaces it draws through.
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer SDL keeps its own allocator: the objects SDL makes would otherwise
-// sit beside memory the leak checker does not search in the same way.
-inline constexpr size_t kLargeSdlBlockBytes = ~size_t{0};
-#else
 inline constexpr size_t kLargeSdlBlockBytes = size_t{2} << 20;
-#endif
 
 // While one lives on a thread, SDL's allocations there are the pixels of a texture, about to be
 // written whole and kept (a picture, the back buffer, a caption): from 128 KiB on, they are

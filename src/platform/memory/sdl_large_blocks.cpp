@@ -227,7 +227,7 @@ TSdlTexturePixels::~TSdlTexturePixels() {
 }
 
 void PrepareTexturePixels(int width, int height) {
-  if (width <= 0 || height <= 0 || kLargeSdlBlockBytes == ~size_t{0}) return;
+  if (width <= 0 || height <= 0) return;
   // What SDL asks for a surface of 32-bit pixels: its rows, and room to align them for SIMD
   // with the pointer SDL keeps in front (SDL_SIMDAlloc).
   const size_t pixels = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -238,7 +238,6 @@ void PrepareTexturePixels(int width, int height) {
 }
 
 void RouteLargeSdlBlocks() {
-  if (kLargeSdlBlockBytes == ~size_t{0}) return;
   static std::once_flag once;
   std::call_once(once, [] {
     SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
