@@ -4,10 +4,10 @@
 // BM_LoaderVsLimit/<N>x<W>x<H>: first the limit, then the loader, on the same files in one
 // run. The limit is a plain TurboJPEG loop on every core that decodes each file at the smallest
 // DCT scale covering the carousel's picture cell (what the loader needs for a picture beside the
-// selected one). The loader runs under ilLoadAll on a headless window whose manual clock follows
-// real time, so that the arrangement timer ticks and frames are drawn while pictures arrive, as
-// in the viewer on a 60 Hz display (PICTOREEL_BENCH_HZ=0: a frame on every tick, as without
-// a display).
+// selected one). The loader runs under ilLoadAll, with a memory budget that holds the whole
+// folder, on a headless window whose manual clock follows real time, so that the arrangement
+// timer ticks and frames are drawn while pictures arrive, as in the viewer on a 60 Hz display
+// (PICTOREEL_BENCH_HZ=0: a frame on every tick, as without a display).
 //
 // Counters: limit_s (the loop), load_s (showing the carousel until every entry has arrived),
 // ratio (load_s / limit_s), workers_limit_s and workers_ratio (the same loop on as many threads
@@ -272,6 +272,9 @@ void BM_LoaderVsLimit(benchmark::State& state, int count, int width, int height,
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (auto _ : state) {
     LiveCarousel view(ilLoadAll, workers);
+    // A budget that holds the whole folder, so that every picture is decoded and stays: what
+    // is measured is the loader's pace, not the budget's choice.
+    view.Carousel().SetMemoryBudget(4096);
     view.Carousel().AddFolder(folder.Pattern());
     const double limit =
         DecodeLimit(files, view.Carousel().PictureWidth(), view.Carousel().PictureHeight(), cores);

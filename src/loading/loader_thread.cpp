@@ -110,7 +110,7 @@ TImageLoaderThread::TImageLoaderThread(TPictoreelLoading& owner, int workers)
       queue_(TApplication::Instance().Queue()),
       mailbox_(std::make_shared<TLoaderMailbox>()),
       pool_(workers > 0 ? workers : TWorkerPool::DefaultCount(), tpNormal,
-            workers <= 0 || owner.LoaderSpareWorker) {
+            workers <= 0 || owner.LoaderSpareWorker, workers <= 0 || owner.LoaderSpareWorker) {
   mailbox_->loader = this;
   beforeDecode_ = owner_.LoaderBeforeDecode;
   // A carousel without a device in a form designer loads nothing.
@@ -373,10 +373,10 @@ void TImageLoaderThread::HandOutAgainIfLate(bool windowHasMore) {
   TLoaderJob& first = *inFlight_.front();
   if (first.arrived || first.handedAgain || !first.onSpare) return;
   first.handedAgain = true;
-  pool_.Post([job = inFlight_.front(), mailbox = mailbox_, &queue = queue_,
-              before = beforeDecode_] {
-    if (!job->done) DecodeAndSend(job, mailbox, queue, before);
-  });
+  pool_.Post(
+      [job = inFlight_.front(), mailbox = mailbox_, &queue = queue_, before = beforeDecode_] {
+        if (!job->done) DecodeAndSend(job, mailbox, queue, before);
+      });
 }
 
 void TImageLoaderThread::GiveBack(const TLoaderJob& job) {

@@ -16,11 +16,12 @@
 // many, the entries change state and raise events in the same order. Nothing polls: idle workers
 // wait on a condition variable, and the window thread is woken by the messages.
 //
-// Beside the workers runs a spare worker that decodes only on processor time no other thread
-// wants (the window thread's core between frames, say). When it holds the first job whose
+// Beside the workers runs a spare worker that decodes on the processor time other threads
+// leave (the window thread's core between frames, say). When it holds the first job whose
 // result is awaited and the workers have nothing left to do, that job is handed to them too,
 // and the first decode to end counts: a busy machine that keeps the spare from running never
-// holds the other results back for long.
+// holds the other results back for long. On such a machine the pool's stand-in takes the jobs
+// the spare leaves, at the workers' priority.
 
 #include <cstdint>
 #include <deque>
@@ -40,8 +41,9 @@ class TImageLoaderThread {
  public:
   // Window thread. Starts the loader with `workers` decoding threads (0 or less: one fewer
   // than the cores, at least one, and a spare worker that decodes only on time no other
-  // thread wants; the owner's LoaderSpareWorker adds the spare to a given number too). The
-  // first work is handed out from the window thread's queue, not in here.
+  // thread wants, with a stand-in that does its share while a busy machine keeps it from
+  // running; the owner's LoaderSpareWorker adds the two to a given number too). The first work
+  // is handed out from the window thread's queue, not in here.
   explicit TImageLoaderThread(TPictoreelLoading& owner, int workers = 0);
   // Terminates the loader (see Terminate).
   ~TImageLoaderThread();

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "support/carousel_fixture.h"
 #include "platform/app/worker_pool.h"
+#include "support/carousel_fixture.h"
 #include "support/gate.h"
 
 namespace {
@@ -392,7 +392,8 @@ TEST_F(LoaderTest, StoppingWithEveryWorkerMidDecodeNeitherBlocksNorLosesAnEntry)
 // it too once they have nothing else, the entries still arrive in index order, and stopping
 // the loader does not wait for the spare.
 TEST_F(LoaderTest, ASpareWorkerHeldBackHoldsNoResultBack) {
-  if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+  if (!testsupport::LeftoverTimeAllowed())
+    GTEST_SKIP() << "threads cannot take the lowest weight here";
   // However busy the machine running the tests, the spare counts as in time and takes a job.
   TWorkerPool::SetSpareLateLimit(std::chrono::minutes(1));
   struct Restore {

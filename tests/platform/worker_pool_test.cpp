@@ -5,8 +5,8 @@
 #include "platform/app/worker_pool.h"
 
 #include <gtest/gtest.h>
-
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -101,19 +101,22 @@ TEST(WorkerPoolTest, AtLeastOneWorkerAndNoMoreThanTheCoresByDefault) {
 // Sets how late the spare may come back for a job, for one test.
 class SpareLateLimit {
  public:
-  explicit SpareLateLimit(std::chrono::milliseconds limit) { TWorkerPool::SetSpareLateLimit(limit); }
+  explicit SpareLateLimit(std::chrono::milliseconds limit) {
+    TWorkerPool::SetSpareLateLimit(limit);
+  }
   ~SpareLateLimit() { TWorkerPool::SetSpareLateLimit(std::chrono::milliseconds(20)); }
 };
 
-TEST(WorkerPoolTest, TheSpareTakesJobsOnIdleTimeAndAStopDoesNotWaitForItsJob) {
-  if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+TEST(WorkerPoolTest, TheSpareTakesJobsOnLeftoverTimeAndAStopDoesNotWaitForItsJob) {
+  if (!testsupport::LeftoverTimeAllowed())
+    GTEST_SKIP() << "threads cannot take the lowest weight here";
   // However busy the machine running the tests, the spare counts as in time here.
   const SpareLateLimit inTime(std::chrono::minutes(1));
   // Shared with the spare, which outlives the pool here.
   struct Seen {
     testsupport::Gate spareHeld, workerHeld;
     std::mutex mutex;
-    int onSpare = 0, idleClass = 0;
+    int onSpare = 0, lowestWeight = 0;
   };
   auto seen = std::make_shared<Seen>();
   TWorkerPool pool(1, tpNormal, true);
@@ -126,7 +129,9 @@ TEST(WorkerPoolTest, TheSpareTakesJobsOnIdleTimeAndAStopDoesNotWaitForItsJob) {
       {
         std::lock_guard lock(seen->mutex);
         ++seen->onSpare;
-        seen->idleClass += sched_getscheduler(0) == SCHED_IDLE ? 1 : 0;
+        // The lowest weight, not the idle class: a busy machine must still give it a slice.
+        seen->lowestWeight +=
+            sched_getscheduler(0) == SCHED_OTHER && getpriority(PRIO_PROCESS, 0) == 19 ? 1 : 0;
       }
       seen->spareHeld.Pass();
     });
@@ -136,7 +141,7 @@ TEST(WorkerPoolTest, TheSpareTakesJobsOnIdleTimeAndAStopDoesNotWaitForItsJob) {
   {
     std::lock_guard lock(seen->mutex);
     EXPECT_EQ(seen->onSpare, 1);
-    EXPECT_EQ(seen->idleClass, 1) << "the spare runs only on idle time";
+    EXPECT_EQ(seen->lowestWeight, 1) << "the spare runs on the time others leave";
   }
   EXPECT_FALSE(TWorkerPool::OnSpareWorker());
   seen->workerHeld.Open();
@@ -147,7 +152,8 @@ TEST(WorkerPoolTest, TheSpareTakesJobsOnIdleTimeAndAStopDoesNotWaitForItsJob) {
 }
 
 TEST(WorkerPoolTest, ASpareWokenLateLeavesTheJobToTheWorkers) {
-  if (!testsupport::IdleClassAllowed()) GTEST_SKIP() << "threads cannot take the idle class here";
+  if (!testsupport::LeftoverTimeAllowed())
+    GTEST_SKIP() << "threads cannot take the lowest weight here";
   // Every wake-up of the spare counts as late, as on a busy machine.
   const SpareLateLimit late(std::chrono::milliseconds(0));
   TWorkerPool pool(1, tpNormal, true);
@@ -171,6 +177,63 @@ TEST(WorkerPoolTest, ASpareWokenLateLeavesTheJobToTheWorkers) {
   std::lock_guard lock(mutex);
   EXPECT_EQ(onWorker, 1);
   EXPECT_EQ(onSpare, 0);
+}
+
+// The stand-in takes what the spare does not take: a job the spare, woken late, left to the
+// workers while they are all busy, and a job posted while the spare sits in one without
+// getting the processor (held here, as a busy machine holds it).
+TEST(WorkerPoolTest, TheStandInTakesTheJobsTheSpareDoesNotTake) {
+  if (!testsupport::LeftoverTimeAllowed())
+    GTEST_SKIP() << "threads cannot take the lowest weight here";
+  struct Scene {
+    const char* what;
+    bool spareHeldInAJob;
+  };
+  for (const Scene scene : {Scene{"the spare is late", false}, Scene{"the spare is held", true}}) {
+    SCOPED_TRACE(scene.what);
+    // Shared with the spare, which may outlive the pool.
+    struct Seen {
+      testsupport::Gate workerHeld, spareHeld;
+      std::mutex mutex;
+      int onStandIn = 0, onOthers = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    // Late: every wake-up of the spare counts as late. Held: the spare is in time for its job.
+    SpareLateLimit limit(scene.spareHeldInAJob ? std::chrono::minutes(1)
+                                               : std::chrono::milliseconds(0));
+    TWorkerPool pool(1, tpNormal, true, true);
+    EXPECT_TRUE(pool.HasStandIn());
+    EXPECT_EQ(pool.Count(), 1) << "the stand-in is not counted among the workers";
+    while (pool.Waiting() != 3) std::this_thread::yield();  // worker, spare and stand-in wait
+    pool.Post([seen] { seen->workerHeld.Pass(); });
+    seen->workerHeld.WaitForArrivals(1);
+    if (scene.spareHeldInAJob) {
+      pool.Post([seen] { seen->spareHeld.Pass(); });
+      seen->spareHeld.WaitForArrivals(1);
+      // From now on, jobs that wait at all have waited the late limit.
+      TWorkerPool::SetSpareLateLimit(std::chrono::milliseconds(0));
+    }
+    pool.Post([seen] {
+      std::lock_guard lock(seen->mutex);
+      ++(TWorkerPool::OnStandIn() ? seen->onStandIn : seen->onOthers);
+    });
+    // The worker (and the spare) stay held: only the stand-in can run the job. A minute bounds
+    // the wait for a stand-in that never comes.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (pool.Queued() + pool.Running() > (scene.spareHeldInAJob ? 2 : 1) &&
+           std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+      std::lock_guard lock(seen->mutex);
+      EXPECT_EQ(seen->onStandIn, 1);
+      EXPECT_EQ(seen->onOthers, 0);
+    }
+    EXPECT_FALSE(TWorkerPool::OnStandIn());
+    seen->workerHeld.Open();
+    seen->spareHeld.Open();
+    pool.Stop();
+  }
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ Landing After(const std::string& folder, int w, int h, const Way& way) {
 TEST(LandingTest, TheSelectionStandsOnTheSamePixelsWhicheverWayItCame) {
   TempFolder folder;
   // Pictures of different colours, so that a neighbour's edge shows as well.
-  const uint32_t colours[] = {0x3080C0, 0xC08030, 0x30C080, 0x8030C0, 0xC0C030, 0x30C0C0,
-                              0xC03080, 0x80C030};
+  const uint32_t colours[] = {0x3080C0, 0xC08030, 0x30C080, 0x8030C0,
+                              0xC0C030, 0x30C0C0, 0xC03080, 0x80C030};
   for (int i = 0; i < 8; ++i) {
     testpics::WriteJpeg(folder.Path() + "p" + std::to_string(i) + ".jpg", 160, 120, colours[i]);
   }

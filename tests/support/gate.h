@@ -40,11 +40,11 @@ class Gate {
   bool open_ = false;
 };
 
-// Whether a thread may put itself in the idle class here (a spare worker needs it); tried on
-// a passing thread, since there is no way back.
-inline bool IdleClassAllowed() {
+// Whether a thread may put itself at the lowest weight here (a spare worker needs it); tried
+// on a passing thread, since there is no way back.
+inline bool LeftoverTimeAllowed() {
   bool allowed = false;
-  std::thread([&] { allowed = RunOnlyOnIdleTime(); }).join();
+  std::thread([&] { allowed = RunOnLeftoverTime(); }).join();
   return allowed;
 }
 

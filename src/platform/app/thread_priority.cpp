@@ -33,7 +33,6 @@ int CurrentThreadId() {
   return static_cast<int>(syscall(SYS_gettid));
 }
 
-bool RunOnlyOnIdleTime() {
-  sched_param param{};
-  return sched_setscheduler(0, SCHED_IDLE, &param) == 0;
+bool RunOnLeftoverTime() {
+  return setpriority(PRIO_PROCESS, 0, 19) == 0;
 }

@@ -9,6 +9,9 @@ int NiceForPriority(TThreadPriority priority);
 bool SetThreadNice(int tid, int nice);
 // The calling thread's kernel id.
 int CurrentThreadId();
-// Puts the calling thread in the class that runs only on processor time no other thread
-// wants (SCHED_IDLE on Linux); false when refused. There is no way back for it.
-bool RunOnlyOnIdleTime();
+// Puts the calling thread at the lowest weight a thread may take (nice 19 on Linux): it runs
+// on the processor time other threads leave, and gives way to a waking one at once, yet a busy
+// machine still gives it a slice now and then. False when refused; without privileges there is
+// no way back. (The idle scheduling class would give it no slice at all on a busy machine, and
+// a process cannot end before each of its threads has run once more: its exit waited seconds.)
+bool RunOnLeftoverTime();

@@ -5,11 +5,17 @@
 // stopping the pool only waits for the jobs already running.
 //
 // A pool may have one spare worker beside the others. It takes jobs from the same queue but
-// runs only on processor time no other thread wants (SCHED_IDLE): on an idle machine it
-// decodes on the core the window thread leaves free between frames, and it gives way at
-// once to any other thread. On a busy machine it may not run for long, so a job it took may
-// be late; its owner can hand such a job out again. Its state is shared, not owned by the
+// runs at the lowest weight (nice 19): on an idle machine it decodes on the core the window
+// thread leaves free between frames, and it gives way at once to any other thread. On a busy
+// machine it gets only a slice now and then, so a job it took may be late; its owner can hand
+// such a job out again. Its state is shared, not owned by the
 // pool, so that a pool can stop without waiting for a spare held back by a busy machine.
+//
+// Beside a spare, a pool may keep a stand-in: a worker at the workers' priority that takes
+// jobs only while the spare does not, that is while jobs have waited longer than the spare's
+// late limit without the spare taking one. On an idle machine it stays asleep or watching;
+// on a busy one, where the spare gets no time at all, it does the spare's share of the work
+// at the workers' priority, until the spare takes a job again.
 
 #include <chrono>
 #include <cstdint>
@@ -28,14 +34,17 @@ class TWorkerPool {
   static int DefaultCount();
   // Thread-safe. Whether the calling thread is a pool's spare worker.
   static bool OnSpareWorker();
+  // Thread-safe. Whether the calling thread is a pool's stand-in for the spare.
+  static bool OnStandIn();
   // Thread-safe. A spare that comes back from waiting later than this after a job was posted
   // (20 ms unless set) leaves the job to the workers and waits again: it runs on a busy
-  // machine and could not say when it would finish the job. Tests set it.
+  // machine and could not say when it would finish the job. Jobs that waited this long with
+  // the spare taking none go to the stand-in. Tests set it.
   static void SetSpareLateLimit(std::chrono::milliseconds limit);
 
   // Starts `workers` threads (at least one) at the given priority, and the spare worker
-  // when asked for.
-  TWorkerPool(int workers, TThreadPriority priority, bool spare = false);
+  // when asked for, with its stand-in when asked for too.
+  TWorkerPool(int workers, TThreadPriority priority, bool spare = false, bool standIn = false);
   // Stops the pool (see Stop).
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
@@ -54,8 +63,10 @@ class TWorkerPool {
   int Count() const { return static_cast<int>(threads_.size()); }
   // Whether the pool has a spare worker.
   bool HasSpare() const { return hasSpare_; }
-  // Thread-safe. Sets the scheduling priority of every worker but the spare (on Linux: its
-  // nice value).
+  // Whether the pool has a stand-in for its spare.
+  bool HasStandIn() const { return standIn_.joinable(); }
+  // Thread-safe. Sets the scheduling priority of every worker but the spare, the stand-in
+  // included (on Linux: its nice value).
   void SetPriority(TThreadPriority priority);
   TThreadPriority Priority() const;
   // The nice value the workers run at, once one of them runs (0 before).
@@ -63,7 +74,8 @@ class TWorkerPool {
   // Thread-safe. How often a worker came back from waiting for work: for a job, for Stop
   // or (rarely) spuriously. A pool without work keeps this still.
   uint64_t WakeUps() const;
-  // Thread-safe. Workers (the spare included) blocked waiting for a job.
+  // Thread-safe. Workers (the spare and the stand-in included) blocked waiting for a job; a
+  // stand-in watching queued jobs is not waiting.
   int Waiting() const;
   // Thread-safe. Jobs being run by a worker at this moment.
   int Running() const;
@@ -74,9 +86,11 @@ class TWorkerPool {
   struct TShared;
   static void Work(const std::shared_ptr<TShared>& shared, size_t slot);
   static void WorkSpare(const std::shared_ptr<TShared>& shared);
+  static void WorkStandIn(const std::shared_ptr<TShared>& shared, size_t slot);
 
   std::shared_ptr<TShared> shared_;
   const bool hasSpare_;
   std::vector<std::thread> threads_;
   std::thread spare_;
+  std::thread standIn_;
 };
