@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -179,59 +180,84 @@ TEST(WorkerPoolTest, ASpareWokenLateLeavesTheJobToTheWorkers) {
   EXPECT_EQ(onSpare, 0);
 }
 
-// The stand-in takes what the spare does not take: a job the spare, woken late, left to the
-// workers while they are all busy, and a job posted while the spare sits in one without
-// getting the processor (held here, as a busy machine holds it).
+// The stand-in takes what the spare does not take: jobs the spare, woken late, leaves while
+// the worker is busy, and a job posted while the spare sits in one without getting the
+// processor (held here, as a busy machine holds it).
 TEST(WorkerPoolTest, TheStandInTakesTheJobsTheSpareDoesNotTake) {
   if (!testsupport::LeftoverTimeAllowed())
     GTEST_SKIP() << "threads cannot take the lowest weight here";
-  struct Scene {
-    const char* what;
-    bool spareHeldInAJob;
+  enum Kind { kWorker, kSpare, kStandIn };
+  // Shared with the spare, which may outlive the pool.
+  struct Seen {
+    testsupport::Gate held;
+    std::mutex mutex;
+    std::vector<Kind> ran;  // who took each job, in order
   };
-  for (const Scene scene : {Scene{"the spare is late", false}, Scene{"the spare is held", true}}) {
-    SCOPED_TRACE(scene.what);
-    // Shared with the spare, which may outlive the pool.
-    struct Seen {
-      testsupport::Gate workerHeld, spareHeld;
-      std::mutex mutex;
-      int onStandIn = 0, onOthers = 0;
+  const auto job = [](const std::shared_ptr<Seen>& seen, bool hold) {
+    return [seen, hold] {
+      {
+        std::lock_guard lock(seen->mutex);
+        seen->ran.push_back(TWorkerPool::OnStandIn()       ? kStandIn
+                            : TWorkerPool::OnSpareWorker() ? kSpare
+                                                           : kWorker);
+      }
+      if (hold) seen->held.Pass();
     };
+  };
+  // Waits until every job posted has been taken and only `held` are still running; a minute
+  // bounds the wait for a stand-in that never comes.
+  const auto settle = [](TWorkerPool& pool, int held) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (pool.Queued() + pool.Running() > held && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+
+  {
+    SCOPED_TRACE("the spare is late");
     auto seen = std::make_shared<Seen>();
-    // Late: every wake-up of the spare counts as late. Held: the spare is in time for its job.
-    SpareLateLimit limit(scene.spareHeldInAJob ? std::chrono::minutes(1)
-                                               : std::chrono::milliseconds(0));
+    // Every wake-up of the spare counts as late, as on a busy machine.
+    const SpareLateLimit late(std::chrono::milliseconds(0));
     TWorkerPool pool(1, tpNormal, true, true);
     EXPECT_TRUE(pool.HasStandIn());
     EXPECT_EQ(pool.Count(), 1) << "the stand-in is not counted among the workers";
     while (pool.Waiting() != 3) std::this_thread::yield();  // worker, spare and stand-in wait
-    pool.Post([seen] { seen->workerHeld.Pass(); });
-    seen->workerHeld.WaitForArrivals(1);
-    if (scene.spareHeldInAJob) {
-      pool.Post([seen] { seen->spareHeld.Pass(); });
-      seen->spareHeld.WaitForArrivals(1);
-      // From now on, jobs that wait at all have waited the late limit.
-      TWorkerPool::SetSpareLateLimit(std::chrono::milliseconds(0));
-    }
-    pool.Post([seen] {
-      std::lock_guard lock(seen->mutex);
-      ++(TWorkerPool::OnStandIn() ? seen->onStandIn : seen->onOthers);
-    });
-    // The worker (and the spare) stay held: only the stand-in can run the job. A minute bounds
-    // the wait for a stand-in that never comes.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (pool.Queued() + pool.Running() > (scene.spareHeldInAJob ? 2 : 1) &&
-           std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The first job holds whoever takes it; the second can then only run on the other one.
+    pool.Post(job(seen, true));
+    seen->held.WaitForArrivals(1);
+    pool.Post(job(seen, false));
+    settle(pool, 1);
     {
       std::lock_guard lock(seen->mutex);
-      EXPECT_EQ(seen->onStandIn, 1);
-      EXPECT_EQ(seen->onOthers, 0);
+      ASSERT_EQ(seen->ran.size(), 2u);
+      EXPECT_EQ(std::count(seen->ran.begin(), seen->ran.end(), kStandIn), 1);
+      EXPECT_EQ(std::count(seen->ran.begin(), seen->ran.end(), kWorker), 1);
+    }
+    seen->held.Open();
+    pool.Stop();
+  }
+  {
+    SCOPED_TRACE("the spare is held");
+    auto seen = std::make_shared<Seen>();
+    // In time for its job at first: the spare and the worker each take one and are held.
+    const SpareLateLimit inTime(std::chrono::minutes(1));
+    TWorkerPool pool(1, tpNormal, true, true);
+    while (pool.Waiting() != 3) std::this_thread::yield();
+    pool.Post(job(seen, true));
+    pool.Post(job(seen, true));
+    seen->held.WaitForArrivals(2);
+    // From now on, jobs that wait at all have waited the late limit.
+    TWorkerPool::SetSpareLateLimit(std::chrono::milliseconds(0));
+    pool.Post(job(seen, false));
+    settle(pool, 2);
+    {
+      std::lock_guard lock(seen->mutex);
+      ASSERT_EQ(seen->ran.size(), 3u);
+      EXPECT_EQ(std::count(seen->ran.begin(), seen->ran.begin() + 2, kSpare), 1);
+      EXPECT_EQ(seen->ran[2], kStandIn);
     }
     EXPECT_FALSE(TWorkerPool::OnStandIn());
-    seen->workerHeld.Open();
-    seen->spareHeld.Open();
+    seen->held.Open();
     pool.Stop();
   }
 }
