@@ -14,7 +14,7 @@
 # start-up stages of each run goes to stats.txt in the working folder (printed at the end).
 #
 #   usage: bench/start_time.sh RUNS FOLDER COMMAND...
-#   e.g.   bench/start_time.sh 9 /tmp/photos build/bin/pictoreel nsxiv
+#   e.g.   bench/start_time.sh 9 /tmp/photos build/bin/pictoreel 'nsxiv -r' imv-x11 feh
 # Each COMMAND is started with FOLDER as its last argument; quote a command with options.
 set -uo pipefail
 
