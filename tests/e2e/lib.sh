@@ -42,8 +42,8 @@ start_xvfb() {  # start_xvfb FIRST_DISPLAY
   wait_for 5 xdpyinfo || { echo "FAIL - Xvfb did not start"; exit 1; }
 }
 # Starts openbox on the Xvfb and sets wm to its pid, returning once it manages windows (it has
-# announced itself on the root window). A window mapped while openbox is still starting is
-# never given its MapNotify, and SDL waits for that inside SDL_ShowWindow.
+# announced itself on the root window), so that the checks start from a settled screen. (A
+# viewer started beside a starting openbox is checked by window_manager_e2e.sh.)
 start_openbox() {
   openbox >/dev/null 2>&1 &
   wm=$!

@@ -9,6 +9,7 @@
 #include "platform/app/frame_stats.h"
 #include "platform/app/renderer_canvas.h"
 #include "platform/app/renderer_choice.h"
+#include "platform/app/x11_map.h"
 #include "platform/gfx/gfx_output.h"
 #include "platform/memory/large_blocks.h"
 
@@ -302,7 +303,8 @@ void TSdlHost::ShowWindow(bool maximized) {
   // Asked twice on purpose: before mapping, the request is recorded on the window
   // itself (_NET_WM_STATE); after mapping, it goes to a window manager if one runs.
   if (maximized) SDL_MaximizeWindow(window_);
-  SDL_ShowWindow(window_);
+  // Mapped with a bound on the wait first: SDL's own wait has none.
+  if (platform::MapX11Window(window_, kMapWaitMs)) SDL_ShowWindow(window_);
   // The new window takes the keyboard: a window manager does not always give it the focus on
   // its own (openbox did only while the window's first frames came through OpenGL).
   SDL_RaiseWindow(window_);

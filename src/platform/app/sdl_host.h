@@ -85,6 +85,9 @@ class TSdlHost final : public TWindowHost {
   // Without a window manager nobody answers a maximize request; when none has come
   // within kMaximizeWaitMs of showing the window, the host maximizes it itself.
   static constexpr uint64_t kMaximizeWaitMs = 150;
+  // How long showing the window waits for an X server's window manager to map it; past it,
+  // the program goes on and the window shows once it is mapped.
+  static constexpr uint32_t kMapWaitMs = 2000;
   bool emulatedMaximized_ = false;
   int restoredW_ = 0, restoredH_ = 0, restoredX_ = 0, restoredY_ = 0;
   bool FillsUsableArea() const;
