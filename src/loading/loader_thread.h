@@ -40,8 +40,8 @@ struct TLoaderMailbox;
 class TImageLoaderThread {
  public:
   // Window thread. Starts the loader with `workers` decoding threads (0 or less: one fewer
-  // than the cores, at least one, and a spare worker that decodes only on time no other
-  // thread wants, with a stand-in that does its share while a busy machine keeps it from
+  // than the cores, at least one, and a spare worker that decodes on the time other threads
+  // leave, with a stand-in that does its share while a busy machine keeps it from
   // running; the owner's LoaderSpareWorker adds the two to a given number too). The first work
   // is handed out from the window thread's queue, not in here.
   explicit TImageLoaderThread(TPictoreelLoading& owner, int workers = 0);
